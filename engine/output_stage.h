@@ -1,0 +1,37 @@
+// The last step of the chain: the wet signal is clipped and mixed with the
+// dry input; replacing output adds a tiny dither from a per-instance source.
+#pragma once
+
+#include <cstdint>
+
+// The classic 15-bit linear congruential generator; its sequence is known
+// (41, 18467, 6334, ...) and it never takes a lock.
+struct NoiseSource {
+  std::uint32_t state = 1;
+
+  int next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+  }
+};
+
+inline float clipWet(float wet) {
+  if (wet > 1) wet = 1;
+  if (wet < -1) wet = -1;
+  return wet;
+}
+
+struct OutputStage {
+  static constexpr double kNoiseScale = 4.0e-7f;
+  NoiseSource noise;
+
+  // Replacing: (1 - M) x + (r / 32767) 4e-7 + M wet, left to right.
+  float replacing(float x, float wet, float mix) {
+    const double r = static_cast<float>(noise.next());
+    return static_cast<float>((1 - double(mix)) * x + (r / 32767) * kNoiseScale + double(mix) * wet);
+  }
+
+  static float accumulating(float x, float wet, float mix, float held) {
+    return static_cast<float>(((1 - double(mix)) * x + double(mix) * wet) + held);
+  }
+};

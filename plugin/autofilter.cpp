@@ -1,0 +1,173 @@
+#include "plugin/autofilter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "common/relaxed.h"
+#include "vst/aeffeditor.h"
+
+bool outOfMemory = false;
+
+namespace {
+
+// setProgram re-sends the values of the new program in this order.
+constexpr VstInt32 kResendOrder[kNumParams] = {kMinFreq, kMaxFreq,   kLfoFreq, kLfoType,  kDetectVol, kDetectRel,
+                                               kCutoff,  kRed,       kFilter,  kRedAmount, kResonance, kEqFreq,
+                                               kEqAmount, kMix,      kRedOn,   kEqOn,     kIntOn,     kInterpol};
+
+// Truncation toward zero into a 32-bit integer, saturating where the value
+// does not fit (a NaN gives 0), so no stored value is undefined to convert.
+VstInt32 truncToInt32(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<VstInt32>(value);
+}
+
+float readBackStep(ReadBack kind, float v) {
+  switch (kind) {
+    case ReadBack::kQuarters:
+      return static_cast<float>(truncToInt32(4.0f * v)) * 0.25f;
+    case ReadBack::kHalves:
+      return static_cast<float>(truncToInt32(2.0f * v)) * 0.5f;
+    case ReadBack::kWhole:
+      return static_cast<float>(truncToInt32(v));
+    case ReadBack::kValue:
+      break;
+  }
+  return v;
+}
+
+const char* waveformText(float v) {
+  if (v < 0.2f) return "Sine     ";
+  if (v < 0.4f) return "Triangle ";
+  if (v < 0.6f) return "Saw      ";
+  if (v < 0.8f) return "Rev-Saw  ";
+  return "Square   ";
+}
+
+}  // namespace
+
+AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+  programs.reset(new (std::nothrow) AutoFilterProgram[kNumPrograms]);
+  if (programs)
+    setProgram(0);
+  else
+    outOfMemory = true;
+
+  resetEngine();
+
+  setNumInputs(2);
+  setNumOutputs(2);
+  setUniqueID(fourCharCode('L', 'K', 'H', 'M'));
+  canMono(true);
+  canProcessReplacing(true);
+
+  detectByteOrder();
+  if (programs) setProgram(0);
+}
+
+AutoFilter::~AutoFilter() = default;
+
+void AutoFilter::resetEngine() {
+  engine = AudioEngine{};
+  replaceOutput = 0;
+  AutoFilter::clearFilterState();
+}
+
+void AutoFilter::clearFilterState() { engine.clearFilterState(); }
+
+void AutoFilter::detectByteOrder() {
+  std::uint32_t native = 0;
+  std::memcpy(&native, "CcnK", sizeof native);
+  needsSwap = native != 0x43636E4Bu;
+}
+
+VstInt32 AutoFilter::relaxedCurrentProgram() const { return relaxedLoad(curProgram); }
+
+void AutoFilter::setParameter(VstInt32 index, float value) {
+  if (isParameterIndex(index)) relaxedStore(currentProgram().*kParameters[index].field, value);
+  if (editor) editor->setParameter(index, value);
+}
+
+float AutoFilter::getParameter(VstInt32 index) {
+  if (!isParameterIndex(index)) return 0;
+  const ParameterInfo& parameter = kParameters[index];
+  const float result = readBackStep(parameter.readBack, relaxedLoad(currentProgram().*parameter.field));
+  return result > 1.0f ? 1.0f : result;
+}
+
+void AutoFilter::setProgram(VstInt32 program) {
+  if (program < 0 || program >= kNumPrograms) return;
+  relaxedStore(curProgram, program);
+  AutoFilterProgram& record = programs[program];
+  for (VstInt32 index : kResendOrder) setParameter(index, relaxedLoad(record.*kParameters[index].field));
+}
+
+void AutoFilter::setProgramName(char* name) {
+  char* target = currentProgram().name;
+  int length = 0;
+  while (length < kProgramNameSize - 1 && name[length] != '\0') {
+    target[length] = name[length];
+    ++length;
+  }
+  target[length] = '\0';
+}
+
+void AutoFilter::getProgramName(char* name) {
+  const VstInt32 number = relaxedCurrentProgram();
+  const char* stored = programs[number].name;
+  if (std::strcmp(stored, "Init") == 0)
+    std::snprintf(name, kProgramNameSize, "Init %d", number + 1);
+  else
+    std::strcpy(name, stored);
+}
+
+void AutoFilter::getParameterLabel(VstInt32, char*) {}
+
+void AutoFilter::getParameterDisplay(VstInt32 index, char* text) {
+  if (!isParameterIndex(index)) return;
+  const float v = relaxedLoad(currentProgram().*kParameters[index].field);
+  switch (index) {
+    case kLfoType:
+      std::strcpy(text, waveformText(v));
+      break;
+    case kRedOn:
+    case kEqOn:
+    case kIntOn:
+      std::strcpy(text, v < 1.0f ? "Off" : "On");
+      break;
+    case kLfoFreq:
+      float2string(2.0f * v, text);
+      break;
+    default:
+      float2string(v, text);
+      break;
+  }
+}
+
+void AutoFilter::getParameterName(VstInt32 index, char* text) {
+  std::strcpy(text, isParameterIndex(index) ? kParameters[index].name : "Error");
+}
+
+bool AutoFilter::getVendorString(char* text) {
+  std::strcpy(text, "larkhollow");
+  return true;
+}
+
+void AutoFilter::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  AutoFilterProgram& program = currentProgram();
+  if (editor) editor->setParameter(kCutoff, relaxedLoad(program.cutoff));
+  if (sampleFrames > 0) {
+    const BlockBuffers buffers{inputs[0], outputs[0], outputs[1], sampleFrames};
+    engine.process(program, buffers, replaceOutput == 1.0f, relaxedLoad(sampleRate), *this);
+  }
+  replaceOutput = 0;
+}
+
+void AutoFilter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  replaceOutput = 1.0f;
+  process(inputs, outputs, sampleFrames);
+}
