@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The whole Linux suite again under AddressSanitizer, LeakSanitizer and UBSan.
+set -euo pipefail
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)"
