@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/relaxed.h"
+#include "plugin/bank_loader.h"
 #include "vst/aeffeditor.h"
 
 bool outOfMemory = false;
@@ -66,7 +67,10 @@ AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMast
   canProcessReplacing(true);
 
   detectByteOrder();
-  if (programs) setProgram(0);
+  if (programs) {
+    loadFactoryBank(*this, needsSwap, platformServices());
+    setProgram(0);
+  }
 }
 
 AutoFilter::~AutoFilter() = default;
