@@ -1,8 +1,13 @@
 #include "tests/bank/bank_fixtures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "plugin/bank_format.h"
@@ -82,4 +87,28 @@ RecordingPlatform::~RecordingPlatform() { replacePlatformServices(previous); }
 std::vector<std::string>& RecordingPlatform::alerts() {
   static std::vector<std::string> recorded;
   return recorded;
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  savedStderr = dup(STDERR_FILENO);
+  const int file = open((folder.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (savedStderr < 0 || file < 0) throw std::runtime_error("cannot capture stderr");
+  dup2(file, STDERR_FILENO);
+  close(file);
+}
+
+StderrCapture::~StderrCapture() { finish(); }
+
+std::string StderrCapture::finish() {
+  if (savedStderr >= 0) {
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    savedStderr = -1;
+  }
+  std::ifstream in(folder.path() / "stderr");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

@@ -60,3 +60,19 @@ inline const std::string kRegistryMessage =
 inline const std::string kOpenMessage =
     "morvel preset file LKH-Morvel-default.fxb could not be opened.\nPlease backup and reinstall morvel.";
 inline const std::string kCorruptedMessage = "Preset file LKH-Morvel-default.fxb is corrupted.";
+
+// Collects what is written to the process's stderr while alive.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Ends the capture and returns the text.
+  std::string finish();
+
+ private:
+  TempFolder folder;
+  int savedStderr = -1;
+};
