@@ -29,7 +29,6 @@ FONT_DIR = "/usr/share/fonts/truetype/liberation/"
 SS = 8  # supersampling factor for anti-aliased shapes
 
 WHITE = (255, 255, 255)
-TEXT = (95, 95, 95)          # the value displays' text grey
 LABEL = (72, 72, 72)         # group titles
 SUBLABEL = (104, 104, 104)   # captions beside knobs and tracks
 BACKDROP = (222, 222, 221)   # panel outside the group frames
@@ -459,21 +458,23 @@ def draw_wave_icons(img):
         d.line(waveform_points(text, 344, baseline - 5), fill=SUBLABEL, width=1)
 
 
+def lowpass_curve(x0, y0, width, px_per_db, floor_db, q):
+    """The logo: a resonant low-pass response, 0 dB at y0, over 2.3 decades."""
+    pts = []
+    for i in range(81):
+        f = i / 80
+        w = 10 ** (2.3 * f - 1.45)
+        db = -10 * math.log10((1 - w * w) ** 2 + (w / q) ** 2)
+        pts.append((x0 + width * f, y0 - max(floor_db, db) * px_per_db))
+    return pts
+
+
 def draw_header(img):
     x0, y0, x1, y1 = HEADER
     s = Supersampled(img.size, BACKDROP)
     s.rounded(x0, y0, x1, y1, 3, fill=DARK_EDGE)
     s.rounded_gradient(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 2.5, (62, 64, 69), (36, 37, 41))
-    # logo: the response of a resonant low-pass, peak in red
-    pts = []
-    for i in range(61):
-        f = i / 60
-        w = 10 ** (2.2 * f - 1.4)
-        q = 3.2
-        mag = 1 / math.sqrt((1 - w * w) ** 2 + (w / q) ** 2)
-        db = max(-18.0, 20 * math.log10(mag))
-        pts.append((x0 + 12 + 30 * f, y0 + 22 - db * 0.55))
-    s.line(pts, RED, 1.6)
+    s.line(lowpass_curve(x0 + 12, y0 + 22, 30, 0.55, -18.0, 3.2), RED, 1.6)
     over(img, s.layer(), (0, 0))
     d = ImageDraw.Draw(img)
     name_font = font(True, 22)
@@ -504,13 +505,16 @@ def draw_right_groups(img):
     for x0, y0, x1, y1 in COLUMNS:
         d.line((x0 + 4, DIVIDER_Y, x1 - 5, DIVIDER_Y), fill=FRAME_EDGE)
         d.line((x0 + 4, DIVIDER_Y + 1, x1 - 5, DIVIDER_Y + 1), fill=FRAME_LIGHT)
-    up, low = 57, 111   # title baselines, level with the on/off buttons
-    draw_text(d, 262, up, "LFO WAVE", TITLE_FONT, LABEL)
-    draw_text(d, 262, low, "FILTER TYPE", TITLE_FONT, LABEL)
-    draw_text(d, 401, up, "REDUCER", TITLE_FONT, LABEL)
-    draw_text(d, 401, low, "EQ", TITLE_FONT, LABEL)
-    draw_text(d, 537, up, "SMOO", TITLE_FONT, LABEL)
-    draw_text(d, 526, low, "MIX", TITLE_FONT, LABEL)
+    # Titles share the baseline of the on/off buttons' bottom edge and start
+    # just right of a button, or at the button inset where there is none.
+    up, low = BUTTONS["red"][1] + 7, BUTTONS["eq"][1] + 7
+    after = lambda b: BUTTONS[b][0] + 11
+    draw_text(d, COLUMNS[0][0] + 4, up, "LFO WAVE", TITLE_FONT, LABEL)
+    draw_text(d, COLUMNS[0][0] + 4, low, "FILTER TYPE", TITLE_FONT, LABEL)
+    draw_text(d, after("red"), up, "REDUCER", TITLE_FONT, LABEL)
+    draw_text(d, after("eq"), low, "EQ", TITLE_FONT, LABEL)
+    draw_text(d, after("int"), up, "SMOO", TITLE_FONT, LABEL)
+    draw_text(d, BUTTONS["int"][0], low, "MIX", TITLE_FONT, LABEL)
     for labels in (wave_labels(), filter_labels()):
         for text, x, baseline in labels:
             draw_text(d, x, baseline, text, SMALL_FONT, SUBLABEL)
@@ -542,7 +546,19 @@ def panel():
     d = ImageDraw.Draw(img)
     draw_text(d, 12, 172, "LARKHOLLOW", SMALL_FONT, (150, 150, 150))
     draw_text(d, 614, 172, "MORVEL  1.0", SMALL_FONT, (150, 150, 150), align="right")
+    assert_layout(img)
     return img
+
+
+def assert_layout(img):
+    """The displays draw the panel shifted, and the about zone holds the name."""
+    for (left, top, right, bottom), level in DISPLAYS:
+        spot = img.crop((DISPLAY_BACK_X, top, right, bottom))
+        assert spot.getcolors() == [(spot.size[0] * spot.size[1], grey(level))], \
+            "display at %d,%d is not plain grey %d" % (left, top, level)
+    hx0, hy0, hx1, hy1 = HEADER
+    ax0, ay0, ax1, ay1 = ABOUT_HOT
+    assert ax0 <= hx0 and ay0 <= hy0 and hx1 <= ax1 and hy1 <= ay1, "header outside the about zone"
 
 
 # ---------------------------------------------------------------- about
@@ -554,14 +570,7 @@ def about_panel():
     d.rectangle((0, 0, w - 1, h - 1), outline=DARK_EDGE)
     d.line((1, 1, w - 2, 1), fill=(84, 86, 92))
     s = Supersampled((w, h), (50, 52, 56))
-    pts = []
-    for i in range(101):
-        f = i / 100
-        wn = 10 ** (2.4 * f - 1.5)
-        mag = 1 / math.sqrt((1 - wn * wn) ** 2 + (wn / 4.0) ** 2)
-        db = max(-16.0, 20 * math.log10(mag))
-        pts.append((16 + 70 * f, 44 - db * 1.1))
-    s.line(pts, RED, 2.0)
+    s.line(lowpass_curve(16, 44, 70, 1.1, -16.0, 4.0), RED, 2.0)
     over(img, s.layer(), (0, 0))
     d.text((100, 46), "morvel", font=font(True, 34), fill=ON_DARK, anchor="ls")
     draw_text(d, 102, 60, "RESONANT AUTO-FILTER", TITLE_FONT, ON_DARK_DIM)
