@@ -78,7 +78,8 @@ TEST_P(GoldenScenario, PluginRendersTheGoldenSamples) {
   ASSERT_EQ(plugin.failure(), "");
   const Rendering rendering = renderScenario(GetParam(), plugin, false);
   EXPECT_TRUE(sameBits(goldenBits(GetParam().name), bitsOf(rendering.output0)));
-  EXPECT_TRUE(sameBits(std::vector<std::uint32_t>(rendering.output1.size(), 0), bitsOf(rendering.output1)))
+  EXPECT_TRUE(sameBits(std::vector<std::uint32_t>(rendering.output1.size(), bitsOf(kUntouchedChannel1)),
+                       bitsOf(rendering.output1)))
       << "accumulating output channel 1 must stay untouched";
 }
 

@@ -184,8 +184,8 @@ Rendering renderScenario(const Scenario& scenario, ScenarioTarget& target, bool 
     input0[static_cast<std::size_t>(i)] = scenarioInput(scenario.input, i);
     input1[static_cast<std::size_t>(i)] = scenarioSideInput(i);
   }
-  const float untouched = replacing ? 0.5f : 0.0f;
-  Rendering out{std::vector<float>(length, untouched), std::vector<float>(length, untouched)};
+  Rendering out{std::vector<float>(length, replacing ? kOverwritten : 0.0f),
+                std::vector<float>(length, replacing ? kOverwritten : kUntouchedChannel1)};
 
   std::size_t nextEvent = 0;
   std::size_t nextBlock = 0;

@@ -51,10 +51,15 @@ struct Rendering {
   std::vector<float> output1;
 };
 
+// What the output buffers hold before a render: replacing output must
+// overwrite both channels; accumulating output adds to a zeroed channel 0
+// and leaves channel 1 alone.
+constexpr float kOverwritten = 0.5f;
+constexpr float kUntouchedChannel1 = 0.25f;
+
 // Block sizes are taken from the plan in turn (0 is a block of no samples)
 // and cut short at every event, so an event lands on the same sample
-// whatever the plan. Accumulating renders start from zeroed outputs;
-// replacing renders from outputs full of a value the effect must overwrite.
+// whatever the plan.
 Rendering renderScenario(const Scenario& scenario, ScenarioTarget& target, bool replacing,
                          const std::vector<std::int32_t>& blockPlan = {512});
 

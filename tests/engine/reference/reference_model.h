@@ -2,6 +2,8 @@
 // kept deliberately plain: one flat record of every value the effect holds,
 // and one free function per step of the per-sample chain. The golden data are
 // rendered from it, so it must never borrow from the engine it checks.
+// It covers finite input; how the engine recovers from a sample that is not
+// finite is checked by the engine's own tables.
 #pragma once
 
 #include <cstdint>
