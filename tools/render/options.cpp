@@ -1,6 +1,7 @@
 #include "tools/render/options.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -103,7 +104,7 @@ void applyOption(RenderOptions& options, const std::string& option, ArgumentRead
   } else if (option == "-o" || option == "--output") {
     options.output = reader.value(option);
   } else if (option == "--program") {
-    options.program = integerIn(option, reader.value(option), 0, 1 << 30);
+    options.program = integerIn(option, reader.value(option), INT_MIN, INT_MAX);
   } else if (option == "--set") {
     options.settings.push_back(parseSetting(reader.value(option)));
   } else if (option == "--block") {
