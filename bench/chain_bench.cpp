@@ -84,8 +84,8 @@ class BlockFeed {
 
 void reportPerSample(benchmark::State& state, int block) {
   state.SetItemsProcessed(state.iterations() * block);
-  state.counters[kPerSampleCounter] =
-      benchmark::Counter(double(state.iterations()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters[kPerSampleCounter] = benchmark::Counter(
+      double(state.iterations()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void chainBenchmark(benchmark::State& state, BenchCase c) {
@@ -117,7 +117,8 @@ CallArguments recordArguments(const BenchCase& c) {
     float* inputs[2] = {const_cast<float*>(&input[i]), const_cast<float*>(&input[i])};
     float* outputs[2] = {&discard[0], &discard[1]};
     effect.processReplacing(inputs, outputs, 1);
-    const double f = static_cast<float>(double(effect.audioEngine().glidedCutoff()) * double(0.17f) + double(0.008f));
+    const double f =
+        static_cast<float>(double(effect.audioEngine().glidedCutoff()) * double(0.17f) + double(0.008f));
     recorded.tangentArgument.push_back(f * ResonatorFilter::kQuarterWave);
   }
   recorded.powerBase = static_cast<float>(double(kResonanceValue) * double(0.95f));
@@ -132,6 +133,8 @@ void floorBenchmark(benchmark::State& state, BenchCase c) {
   for (auto _ : state) {
     double sum = 0;
     for (int i = position; i < position + c.block; ++i) {
+      // The sine LFO takes its sine at every sample, also while Lfo-Freq is
+      // 0 and the phase stands still.
       sum += std::sin(arguments.sinePhase[i]);
       if (tangent) sum += std::tan(arguments.tangentArgument[i]);
       if (power) {

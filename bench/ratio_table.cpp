@@ -10,6 +10,12 @@ constexpr char kFloorPrefix[] = "floor/";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+std::string formatted(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
 }  // namespace
 
 void RatioTable::ReportRuns(const std::vector<Run>& runs) {
@@ -29,15 +35,15 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void RatioTable::printTable() const {
+  auto cell = [](const std::map<std::string, Mean>& column, const std::string& key) {
+    const auto found = column.find(key);
+    return found == column.end() ? std::string("-") : formatted(found->second.value());
+  };
   std::printf("\n%-40s %12s %12s %12s\n", "case (ns per sample)", "chain", "floor", "chain/floor");
   for (const std::string& key : order) {
     const auto c = chain.find(key), f = floor.find(key);
-    const bool both = c != chain.end() && f != floor.end();
-    std::printf("%-40s %12.2f %12.2f ", key.c_str(), c != chain.end() ? c->second.value() : 0.0,
-                f != floor.end() ? f->second.value() : 0.0);
-    if (both && f->second.value() > 0)
-      std::printf("%12.2f\n", c->second.value() / f->second.value());
-    else
-      std::printf("%12s\n", "-");
+    const bool both = c != chain.end() && f != floor.end() && f->second.value() > 0;
+    std::printf("%-40s %12s %12s %12s\n", key.c_str(), cell(chain, key).c_str(), cell(floor, key).c_str(),
+                both ? formatted(c->second.value() / f->second.value()).c_str() : "-");
   }
 }

@@ -13,6 +13,8 @@ inline constexpr char kPerSampleCounter[] = "per_sample";
 
 class RatioTable : public benchmark::ConsoleReporter {
  public:
+  explicit RatioTable(OutputOptions options) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override;
   // The table of case, chain and floor ns/sample and chain/floor.
   void printTable() const;

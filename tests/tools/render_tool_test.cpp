@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,9 @@ std::vector<float> testSignal(int channels, int frames) {
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c) {
       const double t = i / 100.0;
-      const double value = c == 0 ? std::sin(t * 2.7) : c == 1 ? std::fmod(t * 0.3, 1.0) * 2 - 1
-                                                                  : (std::fmod(t, 2.0) < 1 ? 0.5 : -0.5);
+      const double value = c == 0   ? std::sin(t * 2.7)
+                           : c == 1 ? std::fmod(t * 0.3, 1.0) * 2 - 1
+                                    : (std::fmod(t, 2.0) < 1 ? 0.5 : -0.5);
       samples.push_back(static_cast<float>(0.6 * value));
     }
   return samples;
@@ -119,8 +121,8 @@ float peak(const std::vector<float>& samples) {
 class RenderTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("morvel-render-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder = fs::temp_directory_path() / ("morvel-render-test-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
@@ -137,7 +139,8 @@ TEST_F(RenderTool, DemoIsSixSecondsOf24BitWavAtTheChosenRate) {
     std::string written;
     int rate;
   };
-  for (const Case& c : {Case{"", "morvel-demo.wav", 44100}, Case{"--rate 48000 -o demo48.wav", "demo48.wav", 48000}}) {
+  for (const Case& c :
+       {Case{"", "morvel-demo.wav", 44100}, Case{"--rate 48000 -o demo48.wav", "demo48.wav", 48000}}) {
     SCOPED_TRACE(c.arguments);
     const ToolRun run = runTool(folder, c.arguments);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -157,14 +160,16 @@ TEST_F(RenderTool, EachChannelEqualsThePluginHostedDirectlyAtAnyBlockSize) {
   // sample rate, so it is set to retrigger within the signal.
   const std::vector<float> input = testSignal(2, 8001);
   writeAudio(folder / "in.wav", kFloatWav, 32000, 2, input);
-  const std::vector<float> expected = hostedRender(input, 2, 32000, {{8, 0.7f}, {4, 0.5f}, {0, 0.3f}, {1, 0.005f}});
+  const std::vector<float> expected =
+      hostedRender(input, 2, 32000, {{8, 0.7f}, {4, 0.5f}, {0, 0.3f}, {1, 0.005f}});
   ASSERT_NE(expected, input);
-  ASSERT_NE(std::vector<float>(expected.begin(), expected.begin() + 2), std::vector<float>(2, expected[0]))
-      << "the channels should differ, so a swap would show";
+  ASSERT_NE(expected[0], expected[1]) << "the channels should differ, so a swap would show";
 
   for (const char* block : {"1", "100", "512", "4096"}) {
     SCOPED_TRACE(block);
-    const ToolRun run = runTool(folder, std::string("in.wav -o out.wav --set Resonance=0.7 --set Filter=0.5 --set Detect-Vol=0.3 --set 1=0.005 --block ") + block);
+    const ToolRun run = runTool(folder, std::string("in.wav -o out.wav --set Resonance=0.7 --set Filter=0.5 "
+                                                    "--set Detect-Vol=0.3 --set 1=0.005 --block ") +
+                                            block);
     ASSERT_EQ(run.status, 0) << run.output;
     const Audio out = readAudio(folder / "out.wav");
     EXPECT_EQ(out.info.format, kFloatWav);
@@ -256,7 +261,8 @@ TEST_F(RenderTool, ListShowsWhatTheHostReadsThroughTheDispatcher) {
 
   const ToolRun selected = runTool(folder, "--list --program 3 --set Lfo-Type=0.6");
   ASSERT_EQ(selected.status, 0) << selected.output;
-  EXPECT_NE(selected.output.find("program 3 \"" + programNames[3] + "\""), std::string::npos) << selected.output;
+  EXPECT_NE(selected.output.find("program 3 \"" + programNames[3] + "\""), std::string::npos)
+      << selected.output;
   EXPECT_NE(selected.output.find("Rev-Saw"), std::string::npos) << selected.output;
 }
 
@@ -307,7 +313,8 @@ TEST_F(RenderTool, EveryMistakeExitsNonZeroWithOneLineAndWritesNothing) {
 TEST_F(RenderTool, HelpDescribesTheOptionsAndSucceeds) {
   const ToolRun run = runTool(folder, "--help");
   EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--program", "--set", "--block", "--rate", "--plugin", "--list", "-o", "channel"})
+  for (const char* option :
+       {"--program", "--set", "--block", "--rate", "--plugin", "--list", "-o", "channel"})
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 

@@ -6,9 +6,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBeat = 0.5;       // 120 beats per minute
+constexpr double kBeat = 0.5;         // 120 beats per minute
 constexpr double kChordLength = 1.5;  // three beats a chord
-constexpr double kFade = 0.01;      // seconds, against clicks at both ends
+constexpr double kFade = 0.01;        // seconds, against clicks at both ends
 
 // Bass and three voices of Am, F, C and G, in Hz.
 constexpr double kChords[4][4] = {

@@ -29,12 +29,14 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 EffectRack::EffectRack(const std::string& pluginPath, int channels) {
-  if (!library.open(pluginPath)) throw RenderError("cannot load plug-in " + pluginPath + ": " + library.error());
+  if (!library.open(pluginPath))
+    throw RenderError("cannot load plug-in " + pluginPath + ": " + library.error());
   const PluginEntry entry = library.entry();
   if (!entry) throw RenderError("plug-in " + pluginPath + " has no VST entry point");
   for (int c = 0; c < channels; ++c) {
     AEffect* effect = host.createEffect(entry);
-    if (!effect || effect->magic != kEffectMagic) throw RenderError("plug-in " + pluginPath + " did not start");
+    if (!effect || effect->magic != kEffectMagic)
+      throw RenderError("plug-in " + pluginPath + " did not start");
     effects.emplace_back(effect);
   }
 }
@@ -72,8 +74,8 @@ void EffectRack::setParameter(int index, float value) {
 int EffectRack::findParameter(const std::string& key) const {
   if (const auto number = parseInteger(key)) {
     if (*number >= 0 && *number < numParameters()) return static_cast<int>(*number);
-    throw RenderError("--set: no parameter with index " + key + " (0.." + std::to_string(numParameters() - 1) +
-                      ")");
+    throw RenderError("--set: no parameter with index " + key + " (0.." +
+                      std::to_string(numParameters() - 1) + ")");
   }
   const std::string wanted = comparableName(key);
   for (int index = 0; index < numParameters(); ++index)

@@ -60,8 +60,11 @@ void refuseToOverwriteInput(const RenderOptions& options, const std::string& out
 class ChannelBuffers {
  public:
   ChannelBuffers(int channels, int blockSize)
-      : channels(channels), blockSize(blockSize), interleaved(size_t(channels) * blockSize),
-        planarIn(interleaved.size()), planarOut(interleaved.size()) {
+      : channels(channels),
+        blockSize(blockSize),
+        interleaved(size_t(channels) * blockSize),
+        planarIn(interleaved.size()),
+        planarOut(interleaved.size()) {
     for (int c = 0; c < channels; ++c) {
       inputs.push_back(planarIn.data() + size_t(c) * blockSize);
       outputs.push_back(planarOut.data() + size_t(c) * blockSize);
