@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/relaxed.h"
+#include "editor/autofiltereditor.h"
 #include "vst/aeffeditor.h"
 
 bool outOfMemory = false;
@@ -51,6 +52,9 @@ const char* waveformText(float v) {
 }  // namespace
 
 AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+  // Without an editor the effect still runs; setEditor then clears the flag.
+  setEditor(new (std::nothrow) AutoFilterEditor(this));
+
   programs.reset(new (std::nothrow) AutoFilterProgram[kNumPrograms]);
   if (programs)
     setProgram(0);
