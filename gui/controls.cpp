@@ -158,8 +158,9 @@ void CAnimKnob::follow(CDrawContext* context, const CPoint& where) {
 }
 
 float CAnimKnob::circularValue(const CPoint& where) const {
-  const double dx = where.h - (size.left + size.width() / 2.0);
-  const double dy = where.v - (size.top + size.height() / 2.0);
+  // The middle pixel of the rectangle.
+  const double dx = where.h - (size.left + size.width() / 2);
+  const double dy = where.v - (size.top + size.height() / 2);
   // Degrees clockwise from straight up.
   double degrees = std::atan2(dx, -dy) * 180.0 / kPi;
   if (degrees < -kHalfSweepDegrees) degrees = -kHalfSweepDegrees;
