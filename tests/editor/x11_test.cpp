@@ -116,7 +116,7 @@ void sendClick(Display* display, Window window, int x, int y) {
     event.xbutton.same_screen = True;
     XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   }
-  XFlush(display);
+  XSync(display, False);
 }
 
 TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
@@ -147,19 +147,29 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   const Window editorWindow = children[0];
   XFree(children);
 
-  XImage* image = XGetImage(display, editorWindow, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
   const CPixelBuffer expected = headlessRendering();
-  int differing = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (rgbOf(image, x, y) != expected.at(x, y)) ++differing;
-  XDestroyImage(image);
+  // The server draws the plug-in's requests in its own time.
+  int differing = -1;
+  for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
+    if (attempt) usleep(5000);
+    XImage* image = XGetImage(display, editorWindow, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (rgbOf(image, x, y) != expected.at(x, y)) ++differing;
+    XDestroyImage(image);
+  }
   EXPECT_EQ(differing, 0);
 
   host.clearCalls();
   sendClick(display, editorWindow, 394, 53);  // the Red Off/On button
-  for (int i = 0; i < 3; ++i) handle.dispatch(effEditIdle);
+  // The server hands the events to the plug-in's connection in its own
+  // time; idle as a host does until they have arrived.
+  for (int i = 0; i < 500 && host.callsOf(audioMasterAutomate).empty(); ++i) {
+    handle.dispatch(effEditIdle);
+    usleep(2000);
+  }
   EXPECT_EQ(handle.getParameter(kRedOn), 0.0f);
   const std::vector<HostCall> automated = host.callsOf(audioMasterAutomate);
   ASSERT_EQ(automated.size(), 1u);
