@@ -93,4 +93,7 @@ class AutoFilterEditor : public AEffGUIEditor, public CControlListener {
   std::atomic<std::uint32_t> pending{0};
   std::atomic<bool> windowOpen{false};
   std::atomic<std::thread::id> windowThread{};
+  static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
+                    std::atomic<std::thread::id>::is_always_lock_free,
+                "the audio thread must never wait on the editor");
 };
