@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/relaxed.h"
+#include "editor/autofiltereditor.h"
 #include "plugin/bank_loader.h"
 #include "vst/aeffeditor.h"
 
@@ -52,6 +53,9 @@ const char* waveformText(float v) {
 }  // namespace
 
 AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+  // Without an editor the effect still runs; setEditor then clears the flag.
+  setEditor(new (std::nothrow) AutoFilterEditor(this));
+
   programs.reset(new (std::nothrow) AutoFilterProgram[kNumPrograms]);
   if (programs)
     setProgram(0);
