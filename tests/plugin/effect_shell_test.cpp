@@ -28,6 +28,9 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     effect = new AutoFilter(&TestHost::callback);
     effect->getAeffect()->resvd1 = reinterpret_cast<VstIntPtr>(&host);
+    // setEditor only takes the pointer, as the kit's does: the effect's own
+    // editor is ours to delete before the recorder replaces it.
+    delete effect->getEditor();
     editor = new RecordingEditor(effect);
     effect->setEditor(editor);
   }
