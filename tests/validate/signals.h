@@ -1,0 +1,44 @@
+// The inputs the validator feeds the effect. Each source runs on from block
+// to block, so a sweep or a square wave stays continuous across block edges.
+#pragma once
+
+#include "rng.h"
+
+enum class InputKind {
+  kSilence,
+  kNoise,          // full scale, uniform in -1..1
+  kSweep,          // full-scale sine, exponential sweep from 20 Hz to near Nyquist
+  kDc,             // +1
+  kNegativeDc,     // -1
+  kCancellingDc,   // -0.0001, which cancels the filter input's offset to 0
+  kSquare,         // +-1
+  kDenormal,       // subnormal samples of both signs, and zeros
+  kNonFinite,      // noise with NaNs and infinities, single and in runs
+  kCount
+};
+
+constexpr int kInputKinds = static_cast<int>(InputKind::kCount);
+
+const char* inputName(InputKind kind);
+bool isFiniteInput(InputKind kind);
+
+class SignalSource {
+ public:
+  SignalSource(InputKind kind, Rng rng, float sampleRate);
+
+  InputKind kind() const { return inputKind; }
+  void fill(float* samples, int count);
+
+ private:
+  float nextSample();
+  float nonFiniteSample();
+
+  InputKind inputKind;
+  Rng rng;
+  float sampleRate;
+  double phase = 0;
+  double frequency = 20;
+  long long position = 0;
+  int squarePeriod;
+  int nonFiniteRun = 0;
+};
