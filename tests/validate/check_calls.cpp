@@ -92,8 +92,8 @@ void unknownOpcodesBetweenBlocks(Instance& instance, Rng& rng, CheckReport& repo
   expectUntouched(buffer, format("unknown opcode %d", opcode), report);
 }
 
+// Requests a host sends to an editor it never opened, or closed already.
 void editorRequestsBetweenBlocks(Instance& instance, Rng&, CheckReport&) {
-  if (instance.hasEditor()) return;  // with an editor these requests are real
   const EffectHandle& effect = instance.effect();
   ERect* rect = nullptr;
   effect.dispatch(effEditGetRect, 0, 0, &rect);
@@ -101,8 +101,27 @@ void editorRequestsBetweenBlocks(Instance& instance, Rng&, CheckReport&) {
   effect.dispatch(effEditIdle);
   effect.dispatch(effEditClose);
   effect.dispatch(effEditTop);
-  effect.dispatch(effEditKeyDown, 'a', 0, nullptr, 0);
+  effect.dispatch(effEditKeyDown, 0, VKEY_UP, nullptr, 0);
   effect.dispatch(effEditKeyUp, 'a', 0, nullptr, 0);
+}
+
+// An editor opened twice without a close, idled, now and then closed and
+// opened again; the audio must not hear any of it.
+void openEditorTwice(Instance& instance) {
+  wellBehaved(instance);
+  instance.effect().dispatch(effEditOpen, 0, 0, nullptr);
+  instance.effect().dispatch(effEditOpen, 0, 0, nullptr);
+}
+
+void editorBusyBetweenBlocks(Instance& instance, Rng& rng, CheckReport&) {
+  const EffectHandle& effect = instance.effect();
+  effect.dispatch(effEditIdle);
+  if (rng.chance(0.2)) {
+    effect.dispatch(effEditClose);
+    effect.dispatch(effEditIdle);
+    effect.dispatch(effEditOpen, 0, 0, nullptr);
+  }
+  effect.dispatch(effEditIdle);
 }
 
 void readRequestsBetweenBlocks(Instance& instance, Rng& rng, CheckReport&) {
@@ -153,6 +172,7 @@ const Variant kVariants[] = {
     {"processing straight after the entry point", [](Instance&) {}, nullptr},
     {"effMainsChanged 0 then 1 between blocks", wellBehaved, mainsTogglesBetweenBlocks},
     {"editor requests with no editor open", wellBehaved, editorRequestsBetweenBlocks},
+    {"effEditOpen twice, idle, close and open between blocks", openEditorTwice, editorBusyBetweenBlocks},
     {"unknown opcodes between blocks", wellBehaved, unknownOpcodesBetweenBlocks},
     {"read requests and refused program numbers between blocks", wellBehaved, readRequestsBetweenBlocks},
 };
@@ -317,24 +337,30 @@ void closeSequences(const Context& context, CheckReport& report) {
   }
 }
 
-// With an editor: open twice without close, idle, close twice.
+// effEditOpen twice without a close, idle, close twice, idle after close;
+// the rectangle must stay the editor's size throughout.
 void editorTwice(Instance& instance, CheckReport& report) {
-  if (!instance.hasEditor()) {
-    report.note("the effect has no editor yet: effEditOpen twice not run");
-    return;
-  }
+  if (!instance.hasEditor()) return report.fail("the effect announces no editor");
   const EffectHandle& effect = instance.effect();
-  ERect* rect = nullptr;
-  effect.dispatch(effEditGetRect, 0, 0, &rect);
-  if (!rect || rect->right <= rect->left || rect->bottom <= rect->top)
-    report.fail("effEditGetRect gave no usable rectangle");
-  effect.dispatch(effEditOpen, 0, 0, nullptr);
-  effect.dispatch(effEditOpen, 0, 0, nullptr);
-  for (int i = 0; i < 5; ++i) effect.dispatch(effEditIdle);
-  effect.dispatch(effEditClose);
-  effect.dispatch(effEditClose);
-  effect.dispatch(effEditIdle);
-  report.add("editor open/close rounds");
+  const auto expectRect = [&](const char* when) {
+    ERect* rect = nullptr;
+    effect.dispatch(effEditGetRect, 0, 0, &rect);
+    if (!rect || rect->right - rect->left != kEditorWidth || rect->bottom - rect->top != kEditorHeight)
+      report.fail(std::string("effEditGetRect ") + when + " gave no rectangle of the editor's size");
+  };
+  expectRect("before effEditOpen");
+  for (int round = 0; round < 3; ++round) {
+    if (effect.dispatch(effEditOpen, 0, 0, nullptr) != 1) report.fail("effEditOpen without a parent window failed");
+    if (effect.dispatch(effEditOpen, 0, 0, nullptr) != 1) report.fail("a second effEditOpen failed");
+    expectRect("with the editor open twice");
+    for (int i = 0; i < 5; ++i) effect.dispatch(effEditIdle);
+    effect.dispatch(effEditKeyDown, 0, VKEY_RIGHT, nullptr, 0);
+    effect.dispatch(effEditClose);
+    effect.dispatch(effEditClose);
+    effect.dispatch(effEditIdle);
+    expectRect("after effEditClose");
+    report.add("editor open/close rounds");
+  }
 }
 
 }  // namespace

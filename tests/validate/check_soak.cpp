@@ -1,8 +1,10 @@
 // A long random run: programs, parameters, block sizes, modes, rates,
-// suspend and resume, text requests and fresh instances, with every block
-// checked. Two instances get the same calls (one in place, one with separate
-// buffers) and must agree bit for bit; a third gets calls of its own in
-// between, so state shared between instances would show as a difference.
+// suspend and resume, text requests, the editor opened, idled and closed,
+// and fresh instances, with every block checked. Two instances get the same
+// calls (one in place, one with separate buffers) and must agree bit for
+// bit; only the first of them has its editor opened, so an editor that
+// changed the sound would show as a difference. A third gets calls of its
+// own in between, so state shared between instances would show too.
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -62,12 +64,14 @@ class Soak {
   void processBlock();
   void switchInput();
   void textRequest();
+  void editorAction();
   std::string where() const { return format("soak step %lld", steps); }
 
   const Context& context;
   CheckReport& report;
   Rng rng;
   float sampleRate = 44100;
+  bool editorOpen = false;
   std::unique_ptr<Player> twinA, twinB, stranger;
 };
 
@@ -78,6 +82,7 @@ void Soak::renew() {
   twinA = std::make_unique<Player>(context, aInPlace ? Layout::kInPlace : Layout::kSeparate, sampleRate, sourceRng);
   twinB = std::make_unique<Player>(context, aInPlace ? Layout::kSeparate : Layout::kInPlace, sampleRate, sourceRng);
   stranger = std::make_unique<Player>(context, Layout::kSeparate, rng.pick(kSampleRates), rng.fork(2));
+  editorOpen = false;
   report.add("instances", 3);
 }
 
@@ -114,6 +119,21 @@ void Soak::textRequest() {
   report.add("text requests", 2);
 }
 
+// Mostly idle steps while open; an instance may be replaced with its editor
+// open, which closes the effect under an open editor.
+void Soak::editorAction() {
+  const EffectHandle& effect = twinA->instance.effect();
+  if (!editorOpen || rng.chance(0.1)) {
+    if (editorOpen) effect.dispatch(effEditClose);
+    editorOpen = !editorOpen;
+    if (editorOpen && effect.dispatch(effEditOpen, 0, 0, nullptr) != 1) report.fail(where() + ": effEditOpen failed");
+    report.add(editorOpen ? "editor opened" : "editor closed");
+    return;
+  }
+  effect.dispatch(effEditIdle);
+  report.add("editor idle steps");
+}
+
 void Soak::step() {
   ++steps;
   const double action = rng.unit();
@@ -143,6 +163,8 @@ void Soak::step() {
     });
   } else if (action < 0.9) {
     switchInput();
+  } else if (action < 0.95) {
+    editorAction();
   } else if (action < 0.998) {
     textRequest();
   } else {
@@ -168,5 +190,5 @@ void checkSoak(const Context& context, CheckReport& report) {
   }
   report.set("steps", soak.steps);
   report.set("CPU seconds", static_cast<std::int64_t>(cpuSeconds() - start + 0.5));
-  if (!soak.hasEditor()) report.note("the effect has no editor yet: the soak does not open or close one");
+  if (!soak.hasEditor()) report.fail("the effect announces no editor");
 }

@@ -1,6 +1,9 @@
 // Parameters written from the audio thread between blocks and, at the same
 // time, from a second thread that also switches programs and reads texts
-// while the blocks run. Built with ThreadSanitizer, this is the race check.
+// while the blocks run, and from a third that holds the editor open (with no
+// parent window: drawn, not shown), idles it, presses its keys and closes
+// and reopens it now and then. Built with ThreadSanitizer, this is the race
+// check.
 #include <atomic>
 #include <thread>
 
@@ -15,6 +18,9 @@ struct ThreadCounts {
   std::atomic<long long> parameterWrites{0};
   std::atomic<long long> programSwitches{0};
   std::atomic<long long> textRequests{0};
+  std::atomic<long long> editorWrites{0};
+  std::atomic<long long> editorIdles{0};
+  std::atomic<long long> editorReopens{0};
 };
 
 // The host's user-interface thread: automation, program changes, displays.
@@ -37,6 +43,31 @@ void userInterfaceThread(const EffectHandle& effect, Rng rng, const std::atomic<
       counts.parameterWrites.fetch_add(1, std::memory_order_relaxed);
     }
   }
+}
+
+// The window thread: the editor lives here, as it does on a host's
+// user-interface thread.
+void editorThread(const EffectHandle& effect, Rng rng, const std::atomic<bool>& stop, ThreadCounts& counts) {
+  static const unsigned char kKeys[] = {VKEY_LEFT, VKEY_UP, VKEY_RIGHT, VKEY_DOWN};
+  effect.dispatch(effEditOpen, 0, 0, nullptr);
+  while (!stop.load(std::memory_order_relaxed)) {
+    const double action = rng.unit();
+    if (action < 0.01) {
+      effect.dispatch(effEditClose);
+      effect.dispatch(effEditOpen, 0, 0, nullptr);
+      counts.editorReopens.fetch_add(1, std::memory_order_relaxed);
+    } else if (action < 0.3) {
+      effect.dispatch(effEditIdle);
+      counts.editorIdles.fetch_add(1, std::memory_order_relaxed);
+    } else if (action < 0.35) {
+      effect.dispatch(effEditKeyDown, 0, rng.pick(kKeys), nullptr, 0);
+    } else {
+      const int index = rng.below(kEffectParameters);
+      effect.setParameter(index, inRangeValue(rng, index));
+      counts.editorWrites.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  effect.dispatch(effEditClose);
 }
 
 void audioThread(const Context& context, Instance& instance, Rng& rng, CheckReport& report) {
@@ -67,14 +98,19 @@ void checkThreads(const Context& context, CheckReport& report) {
   std::atomic<bool> stop{false};
   ThreadCounts counts;
   std::thread second(userInterfaceThread, instance.effect(), rng.fork(9), std::cref(stop), std::ref(counts));
+  std::thread third;
+  if (instance.hasEditor())
+    third = std::thread(editorThread, instance.effect(), rng.fork(10), std::cref(stop), std::ref(counts));
+  else
+    report.fail("the effect announces no editor: the third thread has none to open");
   audioThread(context, instance, rng, report);
   stop.store(true);
   second.join();
+  if (third.joinable()) third.join();
   report.add("parameter writes from a second thread", counts.parameterWrites.load());
   report.add("program switches from a second thread", counts.programSwitches.load());
   report.add("text requests from a second thread", counts.textRequests.load());
-  if (instance.hasEditor())
-    report.note("the effect has an editor; writes from a third thread with the editor open are not run yet");
-  else
-    report.note("the effect has no editor yet: the third thread with the editor open is not run");
+  report.add("parameter writes from a third thread with the editor open", counts.editorWrites.load());
+  report.add("editor idle steps", counts.editorIdles.load());
+  report.add("editor closed and reopened", counts.editorReopens.load());
 }

@@ -7,6 +7,11 @@
 #include <string>
 
 #include "host/test_host.h"
+#include "vst/aeffeditor.h"
+
+// The editor's size in pixels, as the effect must report it.
+constexpr int kEditorWidth = 620;
+constexpr int kEditorHeight = 177;
 
 class Instance {
  public:
