@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "instance.h"
+#include "params.h"
 
 namespace {
 
@@ -158,12 +159,42 @@ void BlockRunner::formulaCase(const char* kind, const std::string& where, int i,
   report.add(figure);
 }
 
+void BlockRunner::trackOverRange(float x) {
+  const float magnitude = std::fabs(x);
+  if (sinceOverRange > kOverRangeWindow) overRangePeak = 0;
+  if (magnitude > 1.0f) {
+    sinceOverRange = 0;
+    overRangePeak = std::max(overRangePeak, magnitude);
+  } else {
+    ++sinceOverRange;
+  }
+}
+
+// A non-finite output after finite input beyond full scale: which formula
+// gave out, judged from the input's size and the filter that runs, with the
+// smallest input peak that did it and the longest delay.
+bool BlockRunner::overRangeCase(const std::string& where, int i, float x, float y, CheckReport& report) {
+  if (sinceOverRange > kOverRangeWindow) return false;
+  const char* kind =
+      overRangePeak >= 1e37f
+          ? "input near the float maximum overflows the float range in the output sum or a filter"
+          : effect.getParameter(kFilterIndex) == 1.0f
+                ? "input beyond full scale drives the ladder filter's cubic clipper past its turning point, its "
+                  "state runs away to infinity"
+                : "input beyond full scale overflows another stage";
+  formulaCase(kind, where, i, x, y, report);
+  report.lowest(std::string("lowest input peak giving non-finite output: ") + kind, double(overRangePeak));
+  report.raise("longest wait from input beyond full scale to a non-finite output (samples)", sinceOverRange);
+  return true;
+}
+
 void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckReport& report,
                                     const std::string& where) {
   for (int i = 0; i < count; ++i) {
     const float x = input[static_cast<std::size_t>(i)];
     const float y = outputs[0][i];
     sinceCancellingInput = x == kCancellingInput ? 0 : sinceCancellingInput + 1;
+    if (std::isfinite(x)) trackOverRange(x);
     if (!std::isfinite(x)) {
       finiteRun = 0;
       report.add("non-finite input samples");
@@ -178,6 +209,7 @@ void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckRepo
         report.raise("slowest recovery after non-finite input (samples)", finiteRun);
         continue;
       }
+      if (overRangeCase(where, i, x, y, report)) continue;
       report.fail(where + format(": non-finite output %.9g at sample %d for input %.9g; parameters: ", double(y), i,
                                  double(x)) + describeParameters(effect));
       return;

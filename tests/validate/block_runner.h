@@ -31,6 +31,11 @@ constexpr int kRecoverySamples = 4;
 constexpr float kCancellingInput = -0.0001f;
 constexpr long long kCancellingWindow = 64;
 
+// Input beyond full scale can drive the stages' formulas past the float
+// range. An output that is not finite within this many samples of such
+// input is the formulas' doing, not a fault; later, it is a fault.
+constexpr long long kOverRangeWindow = 8192;
+
 // What output channel 0 holds before an accumulating block with separate
 // buffers. In place it always holds the input.
 enum class Held { kInput, kZero };
@@ -57,6 +62,8 @@ class BlockRunner {
   bool checkSecondChannel(Mode mode, int count, CheckReport& report, const std::string& where);
   void checkFirstChannel(int count, bool parametersInRange, CheckReport& report, const std::string& where);
   void formulaCase(const char* kind, const std::string& where, int i, float x, float y, CheckReport& report);
+  void trackOverRange(float x);
+  bool overRangeCase(const std::string& where, int i, float x, float y, CheckReport& report);
 
   EffectHandle effect;
   Layout bufferLayout;
@@ -71,6 +78,8 @@ class BlockRunner {
   long long blockNumber = 0;
   long long finiteRun = 1 << 30;  // finite input samples since the last non-finite one
   long long sinceCancellingInput = 1 << 30;
+  long long sinceOverRange = 1 << 30;  // finite input samples since the last one beyond full scale
+  float overRangePeak = 0;             // the largest magnitude since input last stayed in range for the window
 };
 
 bool isSubnormal(float value);

@@ -48,6 +48,15 @@ void CheckReport::raise(const std::string& figure, std::int64_t value) {
   if (value > current) current = value;
 }
 
+void CheckReport::lowest(const std::string& measure, double value) {
+  for (auto& entry : measures)
+    if (entry.first == measure) {
+      if (value < entry.second) entry.second = value;
+      return;
+    }
+  measures.emplace_back(measure, value);
+}
+
 std::int64_t CheckReport::figure(const std::string& name) const {
   for (const auto& entry : figures)
     if (entry.first == name) return entry.second;
@@ -65,6 +74,7 @@ void CheckReport::print(std::ostream& out) const {
   out << "[" << kLabels[static_cast<int>(status())] << "] " << checkName << "\n";
   if (!notRunReason.empty()) out << "    not run: " << notRunReason << "\n";
   for (const auto& [name, value] : figures) out << "    " << name << ": " << value << "\n";
+  for (const auto& [name, value] : measures) out << "    " << name << ": " << format("%.4g", value) << "\n";
   for (const std::string& text : notes) out << "    note: " << text << "\n";
   for (const std::string& text : listedFailures) out << "    FAULT: " << text << "\n";
   if (failures > listedFailures.size())

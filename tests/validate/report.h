@@ -27,6 +27,8 @@ class CheckReport {
   void add(const std::string& figure, std::int64_t amount = 1);
   void set(const std::string& figure, std::int64_t value);
   void raise(const std::string& figure, std::int64_t value);  // keeps the largest
+  // A measured quantity, not a count: keeps the smallest value given.
+  void lowest(const std::string& measure, double value);
   std::int64_t figure(const std::string& name) const;
 
   Status status() const;
@@ -39,6 +41,7 @@ class CheckReport {
 
   std::string checkName;
   std::vector<std::pair<std::string, std::int64_t>> figures;
+  std::vector<std::pair<std::string, double>> measures;
   std::vector<std::string> listedFailures;
   std::vector<std::string> notes;
   std::string notRunReason;

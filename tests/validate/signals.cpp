@@ -13,7 +13,8 @@ constexpr double kSweepSeconds = 2.0;
 
 const char* inputName(InputKind kind) {
   static const char* const kNames[] = {"silence", "noise",  "sweep",    "dc +1",     "dc -1",
-                                       "dc -0.0001", "square", "denormal", "non-finite"};
+                                       "dc -0.0001", "square", "denormal", "non-finite",
+                                       "over full scale"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -55,6 +56,8 @@ float SignalSource::nextSample() {
     }
     case InputKind::kNonFinite:
       return nonFiniteSample();
+    case InputKind::kOverRange:
+      return overRangeSample();
     case InputKind::kCount:
       break;
   }
@@ -74,4 +77,27 @@ float SignalSource::nonFiniteSample() {
     return rng.pick(kBad);
   }
   return rng.uniform(-1.0f, 1.0f);
+}
+
+// Stretches of a few hundred to a few thousand samples, each of one shape
+// and amplitude: mostly a few times full scale, where a filter may run away,
+// sometimes near the float maximum, and full-scale noise in between to show
+// the recovery.
+float SignalSource::overRangeSample() {
+  static const float kHuge[] = {1e6f, 1e20f, 1e30f, 1e37f, std::numeric_limits<float>::max()};
+  if (stretchLeft-- <= 0) {
+    stretchLeft = rng.between(200, 3000);
+    stretchShape = rng.below(4);
+    const double kind = rng.unit();
+    if (kind < 0.25)
+      stretchAmplitude = 1;
+    else if (kind < 0.85)
+      stretchAmplitude = static_cast<float>(1.5 * std::pow(200.0, rng.unit()));
+    else
+      stretchAmplitude = rng.pick(kHuge);
+    if (rng.chance(0.5)) stretchAmplitude = -stretchAmplitude;
+  }
+  if (stretchShape == 0 || std::fabs(stretchAmplitude) == 1.0f) return stretchAmplitude * rng.uniform(-1.0f, 1.0f);
+  if (stretchShape == 1) return stretchAmplitude;
+  return (position / squarePeriod) % 2 == 0 ? stretchAmplitude : -stretchAmplitude;
 }

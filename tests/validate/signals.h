@@ -14,6 +14,8 @@ enum class InputKind {
   kSquare,         // +-1
   kDenormal,       // subnormal samples of both signs, and zeros
   kNonFinite,      // noise with NaNs and infinities, single and in runs
+  kOverRange,      // finite but beyond full scale: stretches of dc, square and noise up to the float maximum,
+                   // with stretches of full-scale noise between
   kCount
 };
 
@@ -32,6 +34,7 @@ class SignalSource {
  private:
   float nextSample();
   float nonFiniteSample();
+  float overRangeSample();
 
   InputKind inputKind;
   Rng rng;
@@ -41,4 +44,7 @@ class SignalSource {
   long long position = 0;
   int squarePeriod;
   int nonFiniteRun = 0;
+  int stretchLeft = 0;
+  int stretchShape = 0;
+  float stretchAmplitude = 1;
 };
