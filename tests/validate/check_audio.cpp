@@ -4,7 +4,10 @@
 // filter types, stage combinations, Resonance and Mix. Two instances fed the
 // same run, one in place and one with separate buffers, must agree bit for
 // bit.
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "block_runner.h"
 #include "checks.h"
@@ -141,9 +144,75 @@ void parameterSweep(const Context& context, CheckReport& report) {
   }
 }
 
+// Whether a constant input of this amplitude gives a non-finite output
+// within 16384 samples, on a fresh instance with only the filter running.
+bool overflowsAt(const Context& context, float filter, float cutoff, float resonance, float amplitude) {
+  Instance instance(context.entry);
+  if (!instance.ok()) return false;
+  instance.start(44100, 512);
+  const EffectHandle& effect = instance.effect();
+  for (int index = 0; index < kEffectParameters; ++index) effect.setParameter(index, 0.0f);
+  effect.setParameter(kFilterIndex, filter);
+  effect.setParameter(kCutoffIndex, cutoff);
+  effect.setParameter(kResonanceIndex, resonance);
+  effect.setParameter(kMixIndex, 1.0f);
+  std::vector<float> input(1024, amplitude), output(1024), second(1024);
+  float* inputs[] = {input.data(), second.data()};
+  float* outputs[] = {output.data(), second.data()};
+  for (int block = 0; block < 16; ++block) {
+    effect.processReplacing(inputs, outputs, 1024);
+    for (float y : output)
+      if (!std::isfinite(y)) return true;
+  }
+  return false;
+}
+
+// The smallest constant input beyond full scale that makes each filter's
+// formulas give out: a figure to know, not a verdict. Full scale itself must
+// hold. Far past the threshold the clip may catch an infinity again, so the
+// amplitude climbs in steps to the first that fails, then the last step is
+// halved down.
+float firstOverflow(const Context& context, float filter, float cutoff, float resonance) {
+  float low = 1.0f;
+  for (float high = 1.25f; std::isfinite(high); high = high < 1e4f ? high * 1.25f : high * 100.0f) {
+    if (overflowsAt(context, filter, cutoff, resonance, high)) {
+      for (int step = 0; step < 12 && high / low > 1.005f; ++step) {
+        const float middle = static_cast<float>(std::sqrt(double(low) * double(high)));
+        (overflowsAt(context, filter, cutoff, resonance, middle) ? high : low) = middle;
+      }
+      return high;
+    }
+    low = high;
+  }
+  return overflowsAt(context, filter, cutoff, resonance, std::numeric_limits<float>::max())
+             ? std::numeric_limits<float>::max()
+             : 0.0f;
+}
+
+void overRangeThresholds(const Context& context, CheckReport& report) {
+  static const struct { const char* name; float filter; } kFilters[] = {
+      {"resonator", 0.0f}, {"fuse", 0.5f}, {"ladder", 1.0f}};
+  for (const auto& type : kFilters)
+    for (float cutoff : {0.0f, 1.0f})
+      for (float resonance : {0.0f, 1.0f}) {
+        const std::string what = format("%s, cutoff %g, resonance %g", type.name, double(cutoff), double(resonance));
+        if (overflowsAt(context, type.filter, cutoff, resonance, 1.0f) ||
+            overflowsAt(context, type.filter, cutoff, resonance, -1.0f)) {
+          report.fail(what + ": a constant full-scale input gives non-finite output");
+          continue;
+        }
+        const float threshold = firstOverflow(context, type.filter, cutoff, resonance);
+        if (threshold > 0)
+          report.lowest("constant input from which the output is not finite: " + what, double(threshold));
+        else
+          report.note(what + ": finite output for every constant input up to the float maximum");
+      }
+}
+
 }  // namespace
 
 void checkAudio(const Context& context, CheckReport& report) {
   ratesSizesAndInputs(context, report);
   parameterSweep(context, report);
+  overRangeThresholds(context, report);
 }
