@@ -26,25 +26,38 @@ void betweenBlocks(const EffectHandle& effect, Rng& rng) {
   }
 }
 
+// One instance through every input, block size and mode, with the editor
+// open or closed: the block hands the editor its Cutoff value either way,
+// by different paths.
+void runInstance(const Context& context, Layout layout, bool withEditor, Rng& rng, CheckReport& report) {
+  Instance instance(context.entry);
+  if (!instance.ok()) return report.fail("the entry point gave no effect");
+  instance.start(44100, 512);
+  const EffectHandle& effect = instance.effect();
+  if (withEditor && effect.dispatch(effEditOpen, 0, 0, nullptr) != 1)
+    return report.fail("effEditOpen without a parent window failed");
+  const std::string label = withEditor ? "realtime, editor open, " : "realtime, ";
+  BlockRunner runner(effect, layout, context.probe);
+  const int rounds = context.quick ? 1 : 4;
+  for (int round = 0; round < rounds; ++round)
+    for (int k = 0; k < kInputKinds; ++k) {
+      SignalSource source(static_cast<InputKind>(k), rng.fork(k), 44100);
+      for (int size : kBlockSizes)
+        for (Mode mode : {Mode::kReplacing, Mode::kAccumulating}) {
+          betweenBlocks(effect, rng);
+          if (withEditor) effect.dispatch(effEditIdle);
+          runner.run(mode, size, &source, true, report, label + inputName(source.kind()));
+          runner.run(mode, rng.between(0, 600), &source, true, report, label + inputName(source.kind()));
+        }
+    }
+  if (withEditor) effect.dispatch(effEditClose);
+  report.add(withEditor ? "runs with the editor open" : "runs with the editor closed");
+}
+
 void workload(const Context& context, CheckReport& report) {
   Rng rng = checkRng(context.seed, 500);
-  const int rounds = context.quick ? 2 : 8;
-  for (Layout layout : {Layout::kSeparate, Layout::kInPlace}) {
-    Instance instance(context.entry);
-    if (!instance.ok()) return report.fail("the entry point gave no effect");
-    instance.start(44100, 512);
-    BlockRunner runner(instance.effect(), layout, context.probe);
-    for (int round = 0; round < rounds; ++round)
-      for (int k = 0; k < kInputKinds; ++k) {
-        SignalSource source(static_cast<InputKind>(k), rng.fork(k), 44100);
-        for (int size : kBlockSizes)
-          for (Mode mode : {Mode::kReplacing, Mode::kAccumulating}) {
-            betweenBlocks(instance.effect(), rng);
-            runner.run(mode, size, &source, true, report, format("realtime, %s", inputName(source.kind())));
-            runner.run(mode, rng.between(0, 600), &source, true, report, format("realtime, %s", inputName(source.kind())));
-          }
-      }
-  }
+  for (Layout layout : {Layout::kSeparate, Layout::kInPlace})
+    for (bool withEditor : {false, true}) runInstance(context, layout, withEditor, rng, report);
 }
 
 }  // namespace
