@@ -28,8 +28,11 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     effect = new AutoFilter(&TestHost::callback);
     effect->getAeffect()->resvd1 = reinterpret_cast<VstIntPtr>(&host);
+    // The effect owns its editor; the recording one takes its place.
+    AEffEditor* own = effect->getEditor();
     editor = new RecordingEditor(effect);
     effect->setEditor(editor);
+    delete own;
   }
   void TearDown() override { delete effect; }
 

@@ -107,7 +107,7 @@ void Soak::processBlock() {
 
 void Soak::textRequest() {
   static const VstInt32 kOpcodes[] = {effGetParamName, effGetParamDisplay, effGetParamLabel, effGetProgramName};
-  static const int kMaxBytes[] = {11, 10, 9, 24};
+  static const int kMaxBytes[] = {11, 10, 0, 24};  // labels: none, nothing written
   const int which = rng.below(4);
   const int index = rng.between(-1, kEffectParameters);
   both([&](const EffectHandle& effect) {

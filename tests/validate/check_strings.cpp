@@ -15,7 +15,7 @@ namespace {
 // The most each request may write, terminator included.
 constexpr int kNameBytes = 11;
 constexpr int kDisplayBytes = 10;
-constexpr int kLabelBytes = 9;
+constexpr int kLabelBytes = 0;  // no unit labels: the host's buffer keeps what it held
 constexpr int kProgramNameBytes = 24;
 constexpr int kVendorBytes = 64;
 constexpr int kProductBytes = 64;
