@@ -32,6 +32,13 @@ float secondChannelPattern(int i) { return static_cast<float>(i % 509) * 0.00195
 const char* modeName(Mode mode) { return mode == Mode::kReplacing ? "replacing" : "accumulating"; }
 const char* layoutName(Layout layout) { return layout == Layout::kSeparate ? "separate buffers" : "in place"; }
 
+int randomBlockSize(Rng& rng) {
+  const double kind = rng.unit();
+  if (kind < 0.2) return rng.between(0, 3);
+  if (kind < 0.7) return rng.between(1, 512);
+  return rng.between(513, kMaxBlock);
+}
+
 bool isSubnormal(float value) { return std::fpclassify(value) == FP_SUBNORMAL; }
 
 bool sameBits(const float* a, const float* b, int count) {

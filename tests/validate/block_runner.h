@@ -82,5 +82,9 @@ class BlockRunner {
   float overRangePeak = 0;             // the largest magnitude since input last stayed in range for the window
 };
 
+// A host's block sizes: now and then 0 to 3, mostly up to 512, at times up
+// to the largest block.
+int randomBlockSize(Rng& rng);
+
 bool isSubnormal(float value);
 bool sameBits(const float* a, const float* b, int count);

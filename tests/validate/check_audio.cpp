@@ -21,13 +21,6 @@ const float kSampleRates[] = {22050, 44100, 48000, 88200, 96000, 192000};
 const int kSchedules[] = {0, 1, 2, 7, 31, 64, 511, 4096, -1};
 constexpr int kZeroBlocks = 8;
 
-int randomBlockSize(Rng& rng) {
-  const double kind = rng.unit();
-  if (kind < 0.2) return rng.between(0, 3);
-  if (kind < 0.7) return rng.between(1, 512);
-  return rng.between(513, kMaxBlock);
-}
-
 // Two instances driven alike, one per buffer layout, and a third that
 // accumulates onto zeros, where the wet signal reaches the output alone.
 class Twins {

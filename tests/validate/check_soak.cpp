@@ -23,13 +23,6 @@ constexpr double kProgressSeconds = 10;
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-int randomBlockSize(Rng& rng) {
-  const double kind = rng.unit();
-  if (kind < 0.15) return rng.between(0, 3);
-  if (kind < 0.75) return rng.between(1, 512);
-  return rng.between(513, kMaxBlock);
-}
-
 // One instance with its runner and input.
 struct Player {
   Player(const Context& context, Layout layout, float sampleRate, Rng sourceRng)
