@@ -18,8 +18,11 @@ constexpr int kDisplayBytes = 10;
 constexpr int kLabelBytes = 0;  // no unit labels: the host's buffer keeps what it held
 constexpr int kProgramNameBytes = 24;
 constexpr int kVendorBytes = 64;
-constexpr int kProductBytes = 64;
-constexpr int kEffectNameBytes = 32;
+// No effect name, product string or program names by index: the host's
+// buffer keeps what it held.
+constexpr int kProductBytes = 0;
+constexpr int kEffectNameBytes = 0;
+constexpr int kIndexedProgramNameBytes = 0;
 
 const float kValues[] = {0,     1,     0.5f,  0.25f, 0.75f, 0.2f,  0.4f,  0.6f,  0.8f, 0.19999999f, 0.39999998f,
                          0.49999997f, 0.59999996f, 0.79999995f, 0.99999994f, 0.74f, 0.99f, 0.7f, 0.1f, 1e-7f,
@@ -69,12 +72,18 @@ void parameterValues(const EffectHandle& effect, Rng& rng, CheckReport& report) 
   }
 }
 
+// Outside 0..17 the name is "Error"; display and label leave the buffer be.
 void badIndexTexts(const EffectHandle& effect, CheckReport& report) {
   for (VstInt32 index : kBadIndices) {
     const std::string what = format("index %d", index);
-    request(effect, effGetParamName, index, 0, kNameBytes, false, what + ", name", report);
+    GuardedBuffer name;
+    effect.dispatch(effGetParamName, index, 0, name.data());
+    report.add("text requests");
+    const std::string problem = name.verifyText(kNameBytes, true);
+    if (!problem.empty() || name.text() != "Error")
+      report.fail(what + ", name: " + (problem.empty() ? "\"" + name.text() + "\" instead of \"Error\"" : problem));
     request(effect, effGetParamLabel, index, 0, kLabelBytes, false, what + ", label", report);
-    request(effect, effGetParamDisplay, index, 0, kDisplayBytes, false, what + ", display", report);
+    request(effect, effGetParamDisplay, index, 0, 0, false, what + ", display", report);
   }
 }
 
@@ -86,7 +95,7 @@ void everyProgram(const EffectHandle& effect, CheckReport& report) {
     const std::string what = format("program %d", program);
     request(effect, effGetProgramName, 0, 0, kProgramNameBytes, true, what + ", name", report);
     for (VstIntPtr category : {-1, 0})
-      request(effect, effGetProgramNameIndexed, program, category, kProgramNameBytes, false,
+      request(effect, effGetProgramNameIndexed, program, category, kIndexedProgramNameBytes, false,
               what + ", indexed name", report);
     for (VstInt32 index = 0; index < kEffectParameters; ++index)
       request(effect, effGetParamDisplay, index, 0, kDisplayBytes, false,
