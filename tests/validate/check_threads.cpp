@@ -14,6 +14,13 @@
 
 namespace {
 
+// Mostly a parameter's index, now and then one the effect must ignore (it
+// still hands it on to the editor).
+int writableIndex(Rng& rng) {
+  static const int kIgnored[] = {-1, 18, 1000, 0x7FFFFFFF};
+  return rng.chance(0.02) ? rng.pick(kIgnored) : rng.below(kEffectParameters);
+}
+
 struct ThreadCounts {
   std::atomic<long long> parameterWrites{0};
   std::atomic<long long> programSwitches{0};
@@ -28,7 +35,7 @@ void userInterfaceThread(const EffectHandle& effect, Rng rng, const std::atomic<
   const VstInt32 programs = effect.get()->numPrograms;
   while (!stop.load(std::memory_order_relaxed)) {
     const double action = rng.unit();
-    const int index = rng.below(kEffectParameters);
+    const int index = writableIndex(rng);
     if (action < 0.02) {
       effect.dispatch(effSetProgram, 0, rng.below(programs));
       counts.programSwitches.fetch_add(1, std::memory_order_relaxed);
@@ -62,7 +69,7 @@ void editorThread(const EffectHandle& effect, Rng rng, const std::atomic<bool>& 
     } else if (action < 0.35) {
       effect.dispatch(effEditKeyDown, 0, rng.pick(kKeys), nullptr, 0);
     } else {
-      const int index = rng.below(kEffectParameters);
+      const int index = writableIndex(rng);
       effect.setParameter(index, inRangeValue(rng, index));
       counts.editorWrites.fetch_add(1, std::memory_order_relaxed);
     }
