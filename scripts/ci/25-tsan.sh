@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The suites where threads meet (the editor against the audio thread, the
-# effect's shared parameters) under ThreadSanitizer.
+# Where threads meet, under ThreadSanitizer: the editor against the audio
+# thread, the kit, and the validator's thread check (automation from the
+# audio thread, a second thread switching programs during processing, a third
+# holding the editor open), whose report goes into the log with its seed.
 set -euo pipefail
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake --preset tsan
 cmake --build --preset tsan
 ctest --preset tsan -j "$(nproc)" -R '^(Editor|Gui|ValueConverters)'
+build/tsan/tests/validate/morvel-validate --check threads ${MORVEL_VALIDATE_SEED:+--seed "$MORVEL_VALIDATE_SEED"}

@@ -28,11 +28,11 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     effect = new AutoFilter(&TestHost::callback);
     effect->getAeffect()->resvd1 = reinterpret_cast<VstIntPtr>(&host);
-    // setEditor only takes the pointer, as the kit's does: the effect's own
-    // editor is ours to delete before the recorder replaces it.
-    delete effect->getEditor();
+    // The effect owns its editor; the recording one takes its place.
+    AEffEditor* own = effect->getEditor();
     editor = new RecordingEditor(effect);
     effect->setEditor(editor);
+    delete own;
   }
   void TearDown() override { delete effect; }
 

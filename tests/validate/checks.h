@@ -1,0 +1,43 @@
+// The validator's checks. Each builds its own instances from the loaded
+// library, draws its randomness from a stream of its own (so a check run
+// alone sees what it sees in a full run) and fills its report.
+#pragma once
+
+#include <cstdint>
+
+#include "host/plugin_library.h"
+#include "report.h"
+#include "rt_probe.h"
+
+struct Context {
+  PluginEntry entry;
+  std::uint64_t seed;
+  bool quick;          // the short runs of the test suite
+  double soakSeconds;  // CPU seconds of the soak
+  bool requireInterposer;
+  const RtProbe& probe;
+};
+
+using CheckFunction = void (*)(const Context& context, CheckReport& report);
+
+struct CheckInfo {
+  const char* name;
+  const char* summary;
+  CheckFunction run;
+};
+
+void checkCallOrder(const Context& context, CheckReport& report);
+void checkStrings(const Context& context, CheckReport& report);
+void checkAudio(const Context& context, CheckReport& report);
+void checkThreads(const Context& context, CheckReport& report);
+void checkRealtime(const Context& context, CheckReport& report);
+void checkSoak(const Context& context, CheckReport& report);
+
+inline constexpr CheckInfo kChecks[] = {
+    {"calls", "call-order abuse, unknown opcodes, bad indices, null pointers", checkCallOrder},
+    {"strings", "names, labels, displays and program names against guard bytes", checkStrings},
+    {"audio", "block sizes, sample rates, modes, buffer layouts, inputs, parameter sweep", checkAudio},
+    {"threads", "parameter writes and program switches from other threads during processing", checkThreads},
+    {"realtime", "no allocation, lock or system call inside process (needs the interposer)", checkRealtime},
+    {"soak", "a long random run of everything above", checkSoak},
+};
