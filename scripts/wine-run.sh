@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs Windows programs of the win32 and win64 builds under wine, without an
+# X server, each build in a wine prefix of its own.
+#
+#   wine-run.sh ARCH PREFIX PROGRAM [ARGS...]  run PROGRAM (created on first use)
+#   wine-run.sh ARCH PREFIX --fresh            delete PREFIX and create it anew
+#   wine-run.sh ARCH PREFIX --wait             wait until PREFIX's wine processes end
+#   wine-run.sh ARCH PREFIX --remove           wait, then delete PREFIX
+#
+# ARCH is win32 or win64. In a win64 prefix programs run with the 64-bit
+# loader, so reg and regedit write the registry view 64-bit programs read.
+set -euo pipefail
+[ $# -ge 3 ] || { echo "usage: wine-run.sh win32|win64 PREFIX PROGRAM [ARGS...] | --fresh | --wait | --remove" >&2; exit 2; }
+arch=$1 prefix=$2
+shift 2
+case $arch in
+  win32) loader=wine ;;
+  win64) loader=/usr/lib/wine/wine64; [ -x "$loader" ] || loader=wine ;;
+  *) echo "wine-run.sh: unknown architecture $arch" >&2; exit 2 ;;
+esac
+
+export WINEARCH=$arch WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+wait_for_server() { [ ! -d "$prefix" ] || wineserver -w; }
+
+create_prefix() {
+  mkdir -p "$(dirname "$prefix")"
+  wineboot -i >/dev/null 2>&1
+  # The null driver gives windows and painting with no display at all.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  wineserver -w
+  touch "$prefix/.ready"
+}
+
+# Tests run in parallel: one of them creates the prefix, the others wait.
+with_lock() {
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
+  "$@"
+  flock -u 9
+  exec 9>&-
+}
+
+fresh() { wait_for_server; rm -rf "$prefix"; create_prefix; }
+ensure() { [ -f "$prefix/.ready" ] || fresh; }
+
+case $1 in
+  --fresh) with_lock fresh ;;
+  --wait) wait_for_server ;;
+  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" ;;
+  *)
+    with_lock ensure
+    exec "$loader" "$@"
+    ;;
+esac
