@@ -1,0 +1,183 @@
+// The block driver and the output stage as a host drives them: both
+// processing modes, the dry/wet mix, the output channels and buffer layouts.
+#include <cstdint>
+#include <vector>
+
+#include "tests/abi/loaded_plugin.h"
+
+namespace {
+
+constexpr int kFrames = 300;
+
+// Two channels in, two out; processed through the descriptor.
+struct Buffers {
+  explicit Buffers(int frames, float fill1 = 0.0f)
+      : in0(frames), in1(frames, 0.25f), out0(frames), out1(frames, fill1) {
+    for (int i = 0; i < frames; ++i) in0[i] = 0.8f * static_cast<float>((i * 37) % 101 - 50) / 50.0f;
+  }
+  float** inputs() {
+    ins[0] = in0.data();
+    ins[1] = in1.data();
+    return ins;
+  }
+  float** outputs() {
+    outs[0] = out0.data();
+    outs[1] = out1.data();
+    return outs;
+  }
+  std::vector<float> in0, in1, out0, out1;
+  float* ins[2] = {};
+  float* outs[2] = {};
+};
+
+// The dither of replacing mode: the classic 15-bit generator, scaled below 4e-7.
+struct ExpectedNoise {
+  std::uint32_t state = 1;
+  double next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<double>((state >> 16) & 0x7FFF) / 32767 * double(4.0e-7f);
+  }
+};
+
+class Processing : public LoadedPlugin {
+ protected:
+  std::vector<float> wetOnly(EffectHandle e, Buffers& b) {
+    e.setParameter(kMix, 1.0f);
+    std::fill(b.out0.begin(), b.out0.end(), 0.0f);
+    e.process(b.inputs(), b.outputs(), static_cast<VstInt32>(b.in0.size()));
+    return b.out0;
+  }
+};
+
+TEST_F(Processing, ReplacingWithDryMixIsTheInputPlusTheDither) {
+  effect.setParameter(kMix, 0.0f);
+  Buffers b(kFrames, 7.0f);
+  effect.processReplacing(b.inputs(), b.outputs(), kFrames);
+  ExpectedNoise noise;
+  for (int i = 0; i < kFrames; ++i) {
+    const auto expected = static_cast<float>(double(b.in0[i]) + noise.next());
+    ASSERT_EQ(b.out0[i], expected) << i;
+    ASSERT_EQ(b.out1[i], 0.0f) << i;
+  }
+}
+
+TEST_F(Processing, DitherStaysBelowItsScale) {
+  Buffers b(kFrames);
+  std::fill(b.in0.begin(), b.in0.end(), 0.0f);
+  effect.setParameter(kMix, 0.0f);
+  effect.processReplacing(b.inputs(), b.outputs(), kFrames);
+  for (float sample : b.out0) {
+    EXPECT_GE(sample, 0.0f);
+    EXPECT_LE(sample, 4.0e-7f);
+  }
+}
+
+TEST_F(Processing, AccumulatingAddsTheWetSignalAndLeavesChannelOne) {
+  EffectHandle fresh = createExtra();
+  Buffers reference(kFrames);
+  const std::vector<float> wet = wetOnly(fresh, reference);
+
+  Buffers b(kFrames, 7.0f);
+  for (int i = 0; i < kFrames; ++i) b.out0[i] = 0.01f * static_cast<float>(i);
+  const std::vector<float> held = b.out0;
+  effect.setParameter(kMix, 1.0f);
+  effect.process(b.inputs(), b.outputs(), kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_EQ(b.out0[i], static_cast<float>(double(wet[i]) + held[i])) << i;
+    ASSERT_EQ(b.out1[i], 7.0f) << i;
+  }
+}
+
+TEST_F(Processing, SilentInputIsNotSilentWhenReplacing) {
+  Buffers b(kFrames);
+  std::fill(b.in0.begin(), b.in0.end(), 0.0f);
+  effect.processReplacing(b.inputs(), b.outputs(), kFrames);
+  double energy = 0;
+  for (float sample : b.out0) energy += std::abs(sample);
+  EXPECT_GT(energy, 0.0);
+  EXPECT_NE(b.out0.back(), 0.0f);
+}
+
+TEST_F(Processing, WetSignalIsClippedToFullScale) {
+  Buffers b(kFrames);
+  for (int i = 0; i < kFrames; ++i) b.in0[i] = (i / 20) % 2 ? 40.0f : -40.0f;
+  effect.setParameter(kLfoFreq, 0.0f);
+  const std::vector<float> wet = wetOnly(effect, b);
+  float peak = 0;
+  for (float sample : wet) peak = std::max(peak, std::abs(sample));
+  EXPECT_EQ(peak, 1.0f);
+}
+
+TEST_F(Processing, DryInputBeyondFullScaleIsOnlyScaled) {
+  Buffers b(kFrames);
+  std::fill(b.in0.begin(), b.in0.end(), 3.0f);
+  effect.setParameter(kMix, 0.5f);
+  std::fill(b.out0.begin(), b.out0.end(), 0.0f);
+  effect.process(b.inputs(), b.outputs(), kFrames);
+  EXPECT_EQ(b.out0.back(), 2.0f);  // 0.5 x 3 dry plus 0.5 x the clipped wet 1
+}
+
+TEST_F(Processing, EmptyBlocksChangeNothing) {
+  EffectHandle reference = createExtra();
+  Buffers a(kFrames), b(kFrames);
+  for (VstInt32 count : {0, -5}) {
+    effect.processReplacing(a.inputs(), a.outputs(), count);
+    effect.process(a.inputs(), a.outputs(), count);
+  }
+  EXPECT_EQ(effect.getParameter(kCutoff), 1.0f);
+  // An empty replacing block leaves the next call accumulating, from the same state.
+  std::fill(a.out0.begin(), a.out0.end(), 0.0f);
+  std::fill(b.out0.begin(), b.out0.end(), 0.0f);
+  effect.processReplacing(a.inputs(), a.outputs(), 0);
+  effect.process(a.inputs(), a.outputs(), kFrames);
+  reference.process(b.inputs(), b.outputs(), kFrames);
+  EXPECT_EQ(a.out0, b.out0);
+}
+
+TEST_F(Processing, InputChannelOneIsIgnored) {
+  EffectHandle other = createExtra();
+  Buffers a(kFrames), b(kFrames);
+  for (int i = 0; i < kFrames; ++i) b.in1[i] = static_cast<float>(i % 3) - 1.0f;
+  effect.processReplacing(a.inputs(), a.outputs(), kFrames);
+  other.processReplacing(b.inputs(), b.outputs(), kFrames);
+  EXPECT_EQ(a.out0, b.out0);
+  EXPECT_EQ(effect.getParameter(kCutoff), other.getParameter(kCutoff));
+}
+
+TEST_F(Processing, InPlaceEqualsSeparateBuffers) {
+  EffectHandle other = createExtra();
+  Buffers separate(kFrames), inPlace(kFrames);
+  for (EffectHandle e : {effect, other}) {
+    e.setParameter(kFilter, 0.6f);
+    e.setParameter(kResonance, 0.7f);
+  }
+  effect.processReplacing(separate.inputs(), separate.outputs(), kFrames);
+  float* outs[2] = {inPlace.in0.data(), inPlace.out1.data()};
+  other.processReplacing(inPlace.inputs(), outs, kFrames);
+  EXPECT_EQ(separate.out0, inPlace.in0);
+}
+
+TEST_F(Processing, ReplacingThenAccumulating) {
+  Buffers b(kFrames, 7.0f);
+  std::fill(b.out0.begin(), b.out0.end(), 5.0f);
+  effect.processReplacing(b.inputs(), b.outputs(), kFrames);
+  for (float sample : b.out0) ASSERT_LT(std::abs(sample), 2.0f);
+  const std::vector<float> first = b.out0;
+  effect.process(b.inputs(), b.outputs(), kFrames);
+  int grown = 0;
+  for (int i = 0; i < kFrames; ++i) grown += b.out0[i] != first[i];
+  EXPECT_GT(grown, kFrames / 2);
+  for (float sample : b.out1) ASSERT_EQ(sample, 0.0f);
+}
+
+TEST_F(Processing, ClosingReleasesTheEffect) {
+  for (int i = 0; i < 20; ++i) {
+    EffectHandle extra(createEffect());
+    ASSERT_NE(extra.get(), nullptr);
+    Buffers b(64);
+    extra.processReplacing(b.inputs(), b.outputs(), 64);
+    extra.close();
+  }
+}
+
+}  // namespace
