@@ -22,7 +22,19 @@ esac
 export WINEARCH=$arch WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-wait_for_server() { [ ! -d "$prefix" ] || wineserver -w; }
+# wineserver -w starts a server of its own when none runs, which then waits
+# forever: look for the prefix's server first (it works in a folder named
+# after the prefix's device and inode).
+server_running() {
+  [ -d "$prefix" ] || return 1
+  local tag pid
+  tag=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+  for pid in $(pgrep wineserver || true); do
+    [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$tag" ] && return 0
+  done
+  return 1
+}
+wait_for_server() { if server_running; then timeout 120 wineserver -w; fi; }
 
 create_prefix() {
   mkdir -p "$(dirname "$prefix")"

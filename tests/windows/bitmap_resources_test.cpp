@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/windows/plugin_path.h"
+#include "tests/abi/loaded_plugin.h"
 
 namespace {
 
