@@ -6,6 +6,8 @@
 #include <new>
 
 #include "common/relaxed.h"
+#include "editor/autofiltereditor.h"
+#include "plugin/bank_loader.h"
 #include "vst/aeffeditor.h"
 
 bool outOfMemory = false;
@@ -51,6 +53,9 @@ const char* waveformText(float v) {
 }  // namespace
 
 AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+  // Without an editor the effect still runs; setEditor then clears the flag.
+  setEditor(new (std::nothrow) AutoFilterEditor(this));
+
   programs.reset(new (std::nothrow) AutoFilterProgram[kNumPrograms]);
   if (programs)
     setProgram(0);
@@ -66,7 +71,10 @@ AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMast
   canProcessReplacing(true);
 
   detectByteOrder();
-  if (programs) setProgram(0);
+  if (programs) {
+    loadFactoryBank(*this, needsSwap, platformServices());
+    setProgram(0);
+  }
 }
 
 AutoFilter::~AutoFilter() = default;

@@ -3,19 +3,27 @@
 # X server, each build in a wine prefix of its own.
 #
 #   wine-run.sh ARCH PREFIX PROGRAM [ARGS...]  run PROGRAM (created on first use)
+#   wine-run.sh ARCH PREFIX REGISTRY PROGRAM [ARGS...]
+#                                              set the product's registry value
+#                                              first, and keep others from
+#                                              changing it while PROGRAM runs
 #   wine-run.sh ARCH PREFIX --fresh            delete PREFIX and create it anew
 #   wine-run.sh ARCH PREFIX --wait             wait until PREFIX's wine processes end
 #   wine-run.sh ARCH PREFIX --remove           wait, then delete PREFIX
 #
 # ARCH is win32 or win64. In a win64 prefix programs run with the 64-bit
 # loader, so reg and regedit write the registry view 64-bit programs read.
+# REGISTRY is one of
+#   --registry FOLDER       the value "path" is FOLDER, a Windows path
+#   --registry-file FILE    regedit imports FILE, a .reg file
+#   --no-registry           the product's key does not exist
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: wine-run.sh win32|win64 PREFIX PROGRAM [ARGS...] | --fresh | --wait | --remove" >&2; exit 2; }
 arch=$1 prefix=$2
 shift 2
 case $arch in
-  win32) loader=wine ;;
-  win64) loader=/usr/lib/wine/wine64; [ -x "$loader" ] || loader=wine ;;
+  win32) loader=wine view=/reg:32 ;;
+  win64) loader=/usr/lib/wine/wine64 view=/reg:64; [ -x "$loader" ] || loader=wine ;;
   *) echo "wine-run.sh: unknown architecture $arch" >&2; exit 2 ;;
 esac
 
@@ -41,6 +49,8 @@ create_prefix() {
   wineboot -i >/dev/null 2>&1
   # The null driver gives windows and painting with no display at all.
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  # A crashing test ends at once instead of waiting in the debugger.
+  "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null
   wineserver -w
   touch "$prefix/.ready"
 }
@@ -58,10 +68,36 @@ with_lock() {
 fresh() { wait_for_server; rm -rf "$prefix"; create_prefix; }
 ensure() { [ -f "$prefix/.ready" ] || fresh; }
 
+product_key='HKLM\SOFTWARE\larkhollow\morvel Demo'
+
+# Runs with the registry lock held; fd 8 is closed for wine's processes so
+# that a lingering wineserver does not keep holding it.
+set_registry() {
+  case $1 in
+    --registry) "$loader" reg add "$product_key" /v path /d "$2" $view /f 8>&- >/dev/null ;;
+    --registry-file) "$loader" regedit /S "$2" 8>&- ;;
+    --no-registry) "$loader" reg delete "$product_key" $view /f 8>&- >/dev/null 2>&1 || true ;;
+  esac
+}
+
+run_with_registry() {
+  local option=$1 value=
+  shift
+  [ "$option" = --no-registry ] || { value=$1; shift; }
+  exec 8>"$prefix.registry.lock"
+  flock 8
+  set_registry "$option" "$value"
+  "$loader" "$@" 8>&-
+}
+
 case $1 in
+  --registry | --registry-file | --no-registry)
+    with_lock ensure
+    run_with_registry "$@"
+    ;;
   --fresh) with_lock fresh ;;
   --wait) wait_for_server ;;
-  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" ;;
+  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" ;;
   *)
     with_lock ensure
     exec "$loader" "$@"

@@ -13,6 +13,16 @@ struct VstKeyCode {
   unsigned char modifier;
 };
 
+// The virtual keys and modifiers a host passes in a VstKeyCode, as far as
+// the editors use them.
+enum VstVirtualKey : unsigned char { VKEY_LEFT = 11, VKEY_UP = 12, VKEY_RIGHT = 13, VKEY_DOWN = 14 };
+enum VstModifierKey : unsigned char {
+  MODIFIER_SHIFT = 1,
+  MODIFIER_ALTERNATE = 2,
+  MODIFIER_COMMAND = 4,
+  MODIFIER_CONTROL = 8
+};
+
 class AEffEditor {
  public:
   explicit AEffEditor(AudioEffect* effect) : effect(effect) {}

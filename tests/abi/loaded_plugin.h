@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "host/plugin_library.h"
 #include "host/test_host.h"
 #include "plugin/program.h"
+#include "tests/startup_guard.h"
 
 inline std::string pluginPath() {
   if (const char* path = std::getenv("MORVEL_PLUGIN")) return path;
@@ -23,6 +25,8 @@ class LoadedPlugin : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(library.open(pluginPath())) << library.error();
     ASSERT_NE(library.entry(), nullptr);
+    guard.emplace(library);
+    ASSERT_TRUE(guard->watching());
     effect = EffectHandle(createEffect());
     ASSERT_NE(effect.get(), nullptr);
   }
@@ -46,6 +50,7 @@ class LoadedPlugin : public ::testing::Test {
   }
 
   PluginLibrary library;
+  std::optional<StartupGuard> guard;
   TestHost host;
   EffectHandle effect{nullptr};
   std::vector<AEffect*> extras;

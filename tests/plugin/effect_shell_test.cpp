@@ -135,8 +135,8 @@ TEST(EffectConstruction, IsLittleEndianAwareAndStartsAtProgramZero) {
   std::memcpy(&first, &probe, 1);
   EXPECT_EQ(effect.bankNeedsSwap(), first == 1);
   EXPECT_EQ(effect.getProgram(), 0);
-  EXPECT_EQ(effect.getEditor(), nullptr);
-  EXPECT_EQ(effect.getAeffect()->flags & effFlagsHasEditor, 0);
+  EXPECT_NE(effect.getEditor(), nullptr);
+  EXPECT_EQ(effect.getAeffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
   EXPECT_EQ(effect.audioEngine().filterSection().filterType, 0.0f);
   EXPECT_EQ(effect.audioEngine().glidedCutoff(), 0.0f);
 }

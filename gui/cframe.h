@@ -1,0 +1,77 @@
+// The editor's window: owns the views and the pixel buffer they draw into,
+// routes mouse and keys to them and shows the buffer through a platform
+// window (none when it has no parent window).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "gui/cdrawcontext.h"
+#include "gui/cview.h"
+
+class CBitmap;
+class PlatformWindow;
+
+// What the frame asks of the editor that owns it.
+class CFrameOwner {
+ public:
+  // Around a drag of the control with this tag.
+  virtual void beginEdit(long tag) = 0;
+  virtual void endEdit(long tag) = 0;
+
+ protected:
+  ~CFrameOwner() = default;
+};
+
+class CFrame {
+ public:
+  // A null parentWindow gives a frame without a window.
+  CFrame(const CRect& size, void* parentWindow, CFrameOwner* editor);
+  ~CFrame();
+  CFrame(const CFrame&) = delete;
+  CFrame& operator=(const CFrame&) = delete;
+
+  void setBackground(CBitmap* bitmap);
+  CBitmap* getBackground() const { return background; }
+  // The frame owns the view from now on.
+  bool addView(CView* view);
+  int getNbViews() const { return static_cast<int>(views.size()); }
+  CView* getView(int index) const { return views[static_cast<std::size_t>(index)]; }
+  // While set, only this view gets clicks, and only inside its rectangle.
+  void setModalView(CView* view) { modalView = view; }
+  CView* getModalView() const { return modalView; }
+  CFrameOwner* getEditor() const { return editor; }
+  const CRect& getViewSize() const { return size; }
+
+  // Takes the window's input, then draws the views whose value changed.
+  void idle();
+  // Draws everything at the next idle step.
+  void setDirty() { fullRedraw = true; }
+  void redrawAll();
+  void redrawView(CView* view);
+
+  // Input in frame pixels, from the platform window or a test.
+  void onMouseDown(CPoint where, long buttons);
+  void onMouseMoved(CPoint where, long buttons);
+  void onMouseUp(CPoint where, long buttons);
+  bool onKeyDown(const CKeyEvent& key);
+
+  const CPixelBuffer& getPixels() const { return buffer; }
+  bool hasSystemWindow() const;
+
+ private:
+  CView* viewAt(const CPoint& where) const;
+  void redrawRect(const CRect& rect);
+
+  CRect size;
+  CFrameOwner* editor;
+  CBitmap* background = nullptr;
+  std::vector<CView*> views;
+  CView* modalView = nullptr;
+  CView* mouseCapture = nullptr;
+  CView* lastClicked = nullptr;
+  CView* defaultKeyTarget = nullptr;
+  bool fullRedraw = true;
+  CPixelBuffer buffer;
+  std::unique_ptr<PlatformWindow> window;
+};

@@ -1,0 +1,130 @@
+// The kit's controls: horizontal slider, image-strip knob, on/off button,
+// value display and splash screen.
+#pragma once
+
+#include "gui/cview.h"
+
+enum CControlStyle : long {
+  kHorizontal = 1 << 0,
+  kVertical = 1 << 1,
+  kLeft = 1 << 2,
+  kRight = 1 << 3,
+};
+
+// How a knob follows a drag; one setting for the whole kit.
+enum CKnobMode : long { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
+void setKnobMode(long mode);
+long getKnobMode();
+
+class CHorizontalSlider : public CControl {
+ public:
+  CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos, long iMaxPos,
+                    CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(), long style = kLeft);
+  ~CHorizontalSlider() override;
+
+  void setOffsetHandle(const CPoint& offset) { offsetHandle = offset; }
+  // Where value puts the handle's left edge, in frame pixels.
+  CCoord handleLeft() const;
+
+  void draw(CDrawContext* context) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
+
+ private:
+  void followMouse(CDrawContext* context, const CPoint& where);
+
+  long iMinPos;
+  long iMaxPos;
+  CBitmap* handle;
+  CPoint offset;
+  long style;
+  CPoint offsetHandle;
+  bool dragging = false;
+};
+
+class CAnimKnob : public CControl {
+ public:
+  CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
+            CBitmap* background, const CPoint& offset = CPoint());
+
+  // The strip's image that value shows, 0 being the top one.
+  long imageIndex() const;
+
+  void draw(CDrawContext* context) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
+  bool takesKeysBeforeAnyClick() const override { return true; }
+
+ private:
+  void follow(CDrawContext* context, const CPoint& where);
+  float circularValue(const CPoint& where) const;
+
+  long subPixmaps;
+  CCoord heightOfOneImage;
+  CPoint offset;
+  bool dragging = false;
+  bool circular = false;
+  CPoint dragStart;
+  float startValue = 0;
+};
+
+class COnOffButton : public CControl {
+ public:
+  // No style changes how a button looks or acts.
+  COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style = 0);
+
+  void draw(CDrawContext* context) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+};
+
+using CParamDisplayConvert = void (*)(float value, char* text);
+
+class CParamDisplay : public CControl {
+ public:
+  // The converter's buffer holds this many characters.
+  static constexpr int kTextSize = 256;
+
+  // No style changes how a display looks.
+  CParamDisplay(const CRect& size, CBitmap* background = nullptr, long style = 0);
+
+  void setFont(CFont newFont) { font = newFont; }
+  void setFontColor(const CColor& color) { fontColor = color; }
+  void setBackColor(const CColor& color) { backColor = color; }
+  void setFrameColor(const CColor& color) { frameColor = color; }
+  void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; }
+  void setBackOffset(const CPoint& offset) { backOffset = offset; }
+  void setStringConvert(CParamDisplayConvert convert) { stringConvert = convert; }
+  // The text value shows.
+  void text(char out[kTextSize]) const;
+
+  void draw(CDrawContext* context) override;
+
+ private:
+  CFont font = kSystemFont;
+  CColor fontColor = kWhiteCColor;
+  CColor backColor = kBlackCColor;
+  CColor frameColor = kBlackCColor;
+  CHoriTxtAlign horiAlign = kCenterText;
+  CPoint backOffset;
+  CParamDisplayConvert stringConvert = nullptr;
+};
+
+// Shown on a click: takes the rectangle toDisplay and the frame's mouse
+// until a click inside it hides it again.
+class CSplashScreen : public CControl {
+ public:
+  CSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CRect& toDisplay,
+                const CPoint& offset = CPoint());
+
+  void draw(CDrawContext* context) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+
+ private:
+  CRect toDisplay;
+  CRect keepSize;
+  CPoint offset;
+};

@@ -1,0 +1,19 @@
+// Where there are no resources, the build embeds the same BMP files into the
+// library; served without their 14-byte file header, as a resource holds them.
+#include "platform/bitmaps.h"
+#include "resources/embedded_bitmaps.h"
+
+namespace {
+constexpr std::size_t kFileHeaderSize = 14;
+}
+
+bool findBitmapResource(long id, BitmapResourceData& data) {
+  for (std::size_t i = 0; i < kEmbeddedBitmapCount; ++i) {
+    const EmbeddedBitmap& file = kEmbeddedBitmaps[i];
+    if (file.id != id || file.size <= kFileHeaderSize) continue;
+    data.bytes = file.bytes + kFileHeaderSize;
+    data.size = file.size - kFileHeaderSize;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,129 @@
+// An effect created as a host creates it, its editor opened without a
+// window, and helpers to find the views and read the frame's pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/autofiltereditor.h"
+#include "gui/cbitmap.h"
+#include "gui/controls.h"
+#include "host/test_host.h"
+#include "plugin/autofilter.h"
+#include "plugin/entry.h"
+
+// Positions of the views in the frame, in their creation order.
+enum ViewIndex {
+  kMinFreqSliderView = 0,
+  kMaxFreqSliderView,
+  kCutoffSliderView,
+  kDetectVolSliderView,
+  kDetectRelSliderView,
+  kLfoFreqSliderView,
+  kResonanceSliderView,
+  kLfoTypeKnobView,
+  kFilterKnobView,
+  kRedKnobView,
+  kRedAmountKnobView,
+  kEqFreqKnobView,
+  kEqAmountKnobView,
+  kInterpolKnobView,
+  kMixKnobView,
+  kRedOnButtonView,
+  kEqOnButtonView,
+  kIntOnButtonView,
+  kDetectVolDisplayView,
+  kDetectRelDisplayView,
+  kLfoFreqDisplayView,
+  kCutoffDisplayView,
+  kResonanceDisplayView,
+  kAboutPanelView,
+  kViewCount
+};
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    descriptor = host.createEffect(createEffectInstance);
+    ASSERT_NE(descriptor, nullptr);
+    effect = static_cast<AutoFilter*>(static_cast<AudioEffect*>(descriptor->object));
+    editor = static_cast<AutoFilterEditor*>(effect->getEditor());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    if (descriptor) EffectHandle(descriptor).close();
+  }
+
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
+    return descriptor->dispatcher(descriptor, opcode, index, value, ptr, opt);
+  }
+  // Opens without a parent window and draws once, as the host's first idle does.
+  void openEditor() {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    idle();
+  }
+  void idle() { dispatch(effEditIdle); }
+  CFrame* frame() const { return editor->getFrame(); }
+  CView* view(int index) const { return frame()->getView(index); }
+  CControl* control(int index) const { return static_cast<CControl*>(view(index)); }
+  CAnimKnob* knob(int index) const { return static_cast<CAnimKnob*>(view(index)); }
+  CHorizontalSlider* slider(int index) const { return static_cast<CHorizontalSlider*>(view(index)); }
+  void click(CCoord x, CCoord y, long buttons = kLButton) {
+    frame()->onMouseDown(CPoint(x, y), buttons);
+    frame()->onMouseUp(CPoint(x, y), buttons);
+  }
+  void setEffectParameter(VstInt32 index, float value) { descriptor->setParameter(descriptor, index, value); }
+
+  TestHost host;
+  AEffect* descriptor = nullptr;
+  AutoFilter* effect = nullptr;
+  AutoFilterEditor* editor = nullptr;
+};
+
+// Pixels drawn the way the frame draws: the panel, then a bitmap's piece.
+struct Picture {
+  CCoord width = 0;
+  CCoord height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  static Picture of(const CBitmap& bitmap) {
+    Picture p{bitmap.getWidth(), bitmap.getHeight(), {}};
+    for (CCoord y = 0; y < p.height; ++y)
+      for (CCoord x = 0; x < p.width; ++x) p.pixels.push_back(bitmap.pixel(x, y));
+    return p;
+  }
+  static Picture of(const CPixelBuffer& buffer) { return Picture{buffer.width, buffer.height, buffer.pixels}; }
+  std::uint32_t at(CCoord x, CCoord y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // Lays the bitmap's pixels from (sourceX, sourceY) on at (x, y); white
+  // is left out when transparent.
+  void paste(const CBitmap& bitmap, CCoord x, CCoord y, CCoord sourceX, CCoord sourceY, CCoord w, CCoord h,
+             bool transparent) {
+    for (CCoord row = 0; row < h; ++row)
+      for (CCoord column = 0; column < w; ++column) {
+        const std::uint32_t p = bitmap.pixel(sourceX + column, sourceY + row);
+        if (!transparent || p != 0xFFFFFF) pixels[static_cast<std::size_t>(y + row) * width + x + column] = p;
+      }
+  }
+};
+
+// How many pixels of rect differ between the two pictures.
+inline int differingPixels(const Picture& a, const Picture& b, const CRect& rect) {
+  int count = 0;
+  for (CCoord y = rect.top; y < rect.bottom; ++y)
+    for (CCoord x = rect.left; x < rect.right; ++x)
+      if (a.at(x, y) != b.at(x, y)) ++count;
+  return count;
+}
+
+// One reference to a resource bitmap for the length of a test.
+struct HeldBitmap {
+  explicit HeldBitmap(long id) : bitmap(new CBitmap(id)) {}
+  ~HeldBitmap() { bitmap->forget(); }
+  HeldBitmap(const HeldBitmap&) = delete;
+  HeldBitmap& operator=(const HeldBitmap&) = delete;
+  const CBitmap& operator*() const { return *bitmap; }
+  const CBitmap* operator->() const { return bitmap; }
+  CBitmap* bitmap;
+};

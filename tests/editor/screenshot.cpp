@@ -1,0 +1,34 @@
+// Writes the editor as the effect opens it, drawn without a window, to an
+// image file (PNG for a .png name, else BMP). Makes docs/editor.png:
+//   build/linux/tests/editor/morvel_editor_screenshot docs/editor.png
+#include <cstdio>
+#include <cstring>
+
+#include "editor/autofiltereditor.h"
+#include "gui/platform/headless.h"
+#include "host/test_host.h"
+#include "plugin/autofilter.h"
+#include "plugin/entry.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
+    std::fprintf(argc == 2 ? stdout : stderr, "usage: morvel_editor_screenshot OUTPUT.png|OUTPUT.bmp\n");
+    return argc == 2 ? 0 : 2;
+  }
+  TestHost host;
+  AEffect* effect = host.createEffect(createEffectInstance);
+  if (!effect) {
+    std::fprintf(stderr, "morvel_editor_screenshot: the effect could not be created\n");
+    return 1;
+  }
+  effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
+  effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0);
+  auto* editor = static_cast<AutoFilterEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor());
+  const bool written = writeImageFile(editor->getFrame()->getPixels(), argv[1]);
+  EffectHandle(effect).close();
+  if (!written) {
+    std::fprintf(stderr, "morvel_editor_screenshot: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,214 @@
+// The GUI kit on its own: geometry, what controls draw for a value, how
+// they take clicks, and that drawing part of a frame gives the same pixels
+// as drawing all of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gui/cbitmap.h"
+#include "gui/cframe.h"
+#include "gui/controls.h"
+#include "gui/platform/headless.h"
+
+namespace {
+
+constexpr long kPanel = 118;
+constexpr long kKnobStrip = 128;
+constexpr long kMarker = 124;
+constexpr long kOnOff = 126;
+
+struct Bitmap {
+  explicit Bitmap(long id) : bitmap(new CBitmap(id)) {}
+  ~Bitmap() { bitmap->forget(); }
+  CBitmap* bitmap;
+};
+
+class Recorder : public CControlListener {
+ public:
+  void valueChanged(CDrawContext*, CControl* control) override { values.push_back(control->getValue()); }
+  std::vector<float> values;
+};
+
+TEST(GuiGeometry, PointInsideIncludesEveryEdge) {
+  const CRect r(10, 20, 30, 40);
+  const struct {
+    CPoint p;
+    bool inside;
+  } cases[] = {{{10, 20}, true}, {{30, 40}, true}, {{30, 20}, true}, {{20, 30}, true},
+               {{9, 30}, false}, {{31, 30}, false}, {{20, 19}, false}, {{20, 41}, false}};
+  for (const auto& c : cases) EXPECT_EQ(r.pointInside(c.p), c.inside) << c.p.h << "," << c.p.v;
+  EXPECT_EQ(r.intersection(CRect(25, 35, 50, 50)), CRect(25, 35, 30, 40));
+  EXPECT_TRUE(r.intersection(CRect(30, 20, 40, 40)).isEmpty());
+}
+
+TEST(GuiBitmap, MissingResourceIsEmptyAndDrawsNothing) {
+  Bitmap missing(9999);
+  EXPECT_EQ(missing.bitmap->getWidth(), 0);
+  EXPECT_EQ(missing.bitmap->getHeight(), 0);
+  CPixelBuffer buffer;
+  buffer.resize(4, 4);
+  CDrawContext context(buffer);
+  missing.bitmap->draw(&context, CRect(0, 0, 4, 4));
+  EXPECT_EQ(buffer.pixels, std::vector<std::uint32_t>(16, 0));
+}
+
+TEST(GuiBitmap, ReferencesKeepABitmapAlive) {
+  const int before = CBitmap::instances();
+  auto* bitmap = new CBitmap(kMarker);
+  bitmap->remember();
+  bitmap->forget();
+  EXPECT_EQ(CBitmap::instances(), before + 1);
+  bitmap->forget();
+  EXPECT_EQ(CBitmap::instances(), before);
+}
+
+TEST(GuiSlider, HandleFollowsTheValueButStaysRightOfItsMinimum) {
+  Bitmap marker(kMarker), panel(kPanel);
+  // The left end lies one pixel left of the lowest position.
+  CHorizontalSlider slider(CRect(30, 110, 254, 116), nullptr, 0, 31, 209, marker.bitmap, panel.bitmap,
+                           CPoint(30, 110), kLeft);
+  const struct {
+    float value;
+    CCoord left;
+  } cases[] = {{0.0f, 31}, {0.001f, 31}, {0.5f, 119}, {0.999f, 207}, {1.0f, 208}, {-1.0f, 31}};
+  for (const auto& c : cases) {
+    slider.setValue(c.value);
+    EXPECT_EQ(slider.handleLeft(), c.left) << c.value;
+  }
+}
+
+TEST(GuiKnob, ImageIsTheValueTimesTheLastIndexRoundedDown) {
+  Bitmap strip(kKnobStrip);
+  const struct {
+    long images;
+    float value;
+    long index;
+  } cases[] = {{140, 0.0f, 0}, {140, 0.5f, 69}, {140, 1.0f, 139}, {140, 1.5f, 139}, {140, -0.2f, 0},
+               {5, 0.3f, 1},   {5, 0.8f, 3},    {5, 0.75f, 3},    {3, 0.7f, 1},     {3, 0.99f, 1}};
+  for (const auto& c : cases) {
+    CAnimKnob knob(CRect(0, 0, 31, 31), nullptr, 0, c.images, 31, strip.bitmap);
+    knob.setValue(c.value);
+    EXPECT_EQ(knob.imageIndex(), c.index) << c.images << " images at " << c.value;
+  }
+}
+
+TEST(GuiOnOffButton, ClickSetsOneWhenTheIntegerPartIsZero) {
+  Bitmap images(kOnOff);
+  const struct {
+    float before;
+    float after;
+  } cases[] = {{0.0f, 1.0f}, {0.7f, 1.0f}, {-0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, 0.0f}, {2.0f, 0.0f}};
+  CFrame frame(CRect(0, 0, 8, 7), nullptr, nullptr);
+  Recorder recorder;
+  auto* button = new COnOffButton(CRect(0, 0, 8, 7), &recorder, 9, images.bitmap);
+  frame.addView(button);
+  for (const auto& c : cases) {
+    button->setValue(c.before);
+    frame.onMouseDown(CPoint(3, 3), kLButton);
+    frame.onMouseUp(CPoint(3, 3), 0);
+    EXPECT_EQ(button->getValue(), c.after) << c.before;
+  }
+  frame.onMouseDown(CPoint(3, 3), kRButton);  // only the left button counts
+  EXPECT_EQ(recorder.values.size(), std::size(cases));
+}
+
+TEST(GuiControl, DirtyOnlyWhileTheValueDiffersFromTheDrawnOne) {
+  CControl control(CRect(0, 0, 1, 1));
+  control.setDirty(false);
+  control.setValue(0.0f);
+  EXPECT_FALSE(control.isDirty());
+  control.setValue(0.25f);
+  EXPECT_TRUE(control.isDirty());
+  control.setValue(std::nanf(""));
+  control.setDirty(false);
+  EXPECT_FALSE(control.isDirty());
+}
+
+// Two frames with the same views: one redrawn piecewise after changes, one
+// drawn whole with the final values.
+TEST(GuiFrame, RedrawingChangedViewsMatchesDrawingEverything) {
+  Bitmap panel(kPanel), strip(kKnobStrip), marker(kMarker), images(kOnOff);
+  auto build = [&](CFrame& frame) {
+    frame.setBackground(panel.bitmap);
+    frame.addView(new CHorizontalSlider(CRect(30, 110, 254, 116), nullptr, 5, 31, 209, marker.bitmap, panel.bitmap,
+                                        CPoint(30, 110), kLeft));
+    auto* knob = new CAnimKnob(CRect(40, 100, 71, 131), nullptr, 1, 140, 31, strip.bitmap);  // overlaps the slider
+    knob->setTransparency(true);
+    frame.addView(knob);
+    frame.addView(new COnOffButton(CRect(60, 105, 68, 112), nullptr, 2, images.bitmap));
+    auto* display = new CParamDisplay(CRect(96, 23, 140, 30), panel.bitmap);
+    display->setBackOffset(CPoint(90, 23));
+    display->setHoriAlign(kLeftText);
+    frame.addView(display);
+  };
+  const float finalValues[] = {0.7f, 0.3f, 1.0f, 0.42f};
+  CFrame piecewise(CRect(0, 0, 620, 177), nullptr, nullptr);
+  build(piecewise);
+  piecewise.idle();
+  for (int step = 0; step < 4; ++step) {
+    static_cast<CControl*>(piecewise.getView(step))->setValue(finalValues[step]);
+    piecewise.idle();
+  }
+  CFrame whole(CRect(0, 0, 620, 177), nullptr, nullptr);
+  build(whole);
+  for (int i = 0; i < 4; ++i) static_cast<CControl*>(whole.getView(i))->setValue(finalValues[i]);
+  whole.idle();
+  EXPECT_EQ(piecewise.getPixels().pixels, whole.getPixels().pixels);
+}
+
+TEST(GuiText, LeftTextStartsOnePixelInAndBlendsCoverage) {
+  CPixelBuffer buffer;
+  buffer.resize(40, 11);
+  CDrawContext context(buffer);
+  context.fillRect(CRect(0, 0, 40, 11), kWhiteCColor);
+  const CRect rect(5, 0, 40, 11);
+  context.drawString("1", rect, kLeftText, kNormalFontVerySmall, kBlackCColor);
+  const GlyphSet& font = CDrawContext::glyphsOf(kNormalFontVerySmall);
+  const Glyph& one = *font.find('1');
+  const CCoord baseline = (11 - (font.ascent + font.descent)) / 2 + font.ascent;
+  for (CCoord y = 0; y < 11; ++y)
+    for (CCoord x = 0; x < 40; ++x) {
+      const CCoord column = x - (rect.left + 1 + one.left), row = y - (baseline + one.top);
+      unsigned coverage = 0;
+      if (column >= 0 && column < one.width && row >= 0 && row < one.height)
+        coverage = font.coverage[one.offset + static_cast<unsigned>(row * one.width + column)];
+      const unsigned grey = (255 * (255 - coverage) + 127) / 255;
+      EXPECT_EQ(buffer.at(x, y), grey * 0x010101u) << x << "," << y;
+    }
+  EXPECT_GT(one.width, 0);
+}
+
+TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {
+  CPixelBuffer buffer;
+  buffer.resize(3, 2);
+  buffer.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
+  const std::string base = ::testing::TempDir() + "gui_headless";
+  ASSERT_TRUE(writeImageFile(buffer, base + ".bmp"));
+  ASSERT_TRUE(writeImageFile(buffer, base + ".png"));
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<unsigned char> bmp = read(base + ".bmp");
+  ASSERT_EQ(bmp.size(), 54u + 2 * 12);
+  EXPECT_EQ(bmp[18], 3);
+  EXPECT_EQ(bmp[22], 2);
+  // Rows bottom-up, blue-green-red: the first pixel stored is 0x123456.
+  EXPECT_EQ(bmp[54], 0x56);
+  EXPECT_EQ(bmp[55], 0x34);
+  EXPECT_EQ(bmp[56], 0x12);
+  const std::vector<unsigned char> png = read(base + ".png");
+  ASSERT_GT(png.size(), 8u + 25 + 12);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  // The closing chunk's checksum is fixed.
+  EXPECT_EQ(std::vector<unsigned char>(png.end() - 4, png.end()), (std::vector<unsigned char>{0xAE, 0x42, 0x60, 0x82}));
+  std::remove((base + ".bmp").c_str());
+  std::remove((base + ".png").c_str());
+}
+
+}  // namespace
