@@ -19,7 +19,9 @@
 #   --no-registry           the product's key does not exist
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: wine-run.sh win32|win64 PREFIX PROGRAM [ARGS...] | --fresh | --wait | --remove" >&2; exit 2; }
-arch=$1 prefix=$2
+# MORVEL_WINEPREFIX, when set, replaces PREFIX: a CI stage puts the prefix
+# in a temporary folder of its own.
+arch=$1 prefix=${MORVEL_WINEPREFIX:-$2}
 shift 2
 case $arch in
   win32) loader=wine view=/reg:32 ;;

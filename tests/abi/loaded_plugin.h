@@ -1,9 +1,7 @@
-// The built plug-in library as a host sees it: loaded from MORVEL_PLUGIN (or
-// the path this build was configured with), one effect created through its
-// entry point, closed again at the end.
+// The built plug-in library as a host sees it: loaded from pluginPath(), one
+// effect created through its entry point, closed again at the end.
 #pragma once
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +11,8 @@
 #include "host/plugin_library.h"
 #include "host/test_host.h"
 #include "plugin/program.h"
+#include "tests/plugin_path.h"
 #include "tests/startup_guard.h"
-
-inline std::string pluginPath() {
-  if (const char* path = std::getenv("MORVEL_PLUGIN")) return path;
-  return MORVEL_PLUGIN_PATH;
-}
 
 class LoadedPlugin : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
-// The factory bank as a user gets it: built beside the plug-in, loaded by
-// the real library without a message, and every program audibly doing
-// something of its own on a test signal.
+// The factory bank as a user gets it: built or installed beside the plug-in,
+// loaded by the real library without a message, and every program audibly
+// doing something of its own on a test signal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "host/test_host.h"
 #include "tests/bank/bank_fixtures.h"
+#include "tests/plugin_path.h"
 #include "tests/startup_guard.h"
 #include "tools/bank/bank_source.h"
 
@@ -24,7 +25,7 @@ std::vector<BankEntry> factoryPrograms() {
 // One effect of the built plug-in, closed when done.
 class PluginEffect {
  public:
-  PluginEffect() : library(MORVEL_PLUGIN_PATH), guard(library), handle(host.createEffect(library.entry())) {}
+  PluginEffect() : library(pluginPath()), guard(library), handle(host.createEffect(library.entry())) {}
   ~PluginEffect() { handle.close(); }
   PluginEffect(const PluginEffect&) = delete;
   PluginEffect& operator=(const PluginEffect&) = delete;

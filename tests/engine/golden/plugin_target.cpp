@@ -1,12 +1,5 @@
 #include "tests/engine/golden/plugin_target.h"
 
-#include <cstdlib>
-
-std::string pluginPath() {
-  const char* chosen = std::getenv("MORVEL_PLUGIN");
-  return chosen && *chosen ? chosen : MORVEL_PLUGIN_PATH;
-}
-
 PluginTarget::PluginTarget() {
   const std::string path = pluginPath();
   if (!library.open(path)) {

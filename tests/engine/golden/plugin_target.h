@@ -8,10 +8,8 @@
 #include "host/plugin_library.h"
 #include "host/test_host.h"
 #include "tests/engine/golden/scenarios.h"
+#include "tests/plugin_path.h"
 #include "tests/startup_guard.h"
-
-// MORVEL_PLUGIN names the library to load; otherwise the one this build made.
-std::string pluginPath();
 
 class PluginTarget : public ScenarioTarget {
  public:
