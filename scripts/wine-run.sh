@@ -44,7 +44,18 @@ server_running() {
   done
   return 1
 }
-wait_for_server() { if server_running; then timeout 120 wineserver -w; fi; }
+# A server that is just shutting down makes wineserver -w fail: look again.
+wait_for_server() {
+  local tries=0
+  while server_running; do
+    if [ $tries -ge 20 ]; then
+      echo "wine-run.sh: the wine server of $prefix does not end" >&2
+      return 1
+    fi
+    timeout 120 wineserver -w || sleep 0.2
+    tries=$((tries + 1))
+  done
+}
 
 create_prefix() {
   mkdir -p "$(dirname "$prefix")"
