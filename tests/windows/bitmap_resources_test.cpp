@@ -36,4 +36,17 @@ TEST(BitmapResources, EachIdIsA24BitBitmapOfItsSize) {
   FreeLibrary(library);
 }
 
+// This program has no bitmaps of its own: the editor finds its panel only
+// through the module instance handle the DLL's entry routine stored.
+using DllEditor = LoadedPlugin;
+
+TEST_F(DllEditor, TakesItsSizeFromTheDllsPanelBitmap) {
+  ASSERT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(118), MAKEINTRESOURCEA(2) /* RT_BITMAP */), nullptr);
+  ERect* rect = nullptr;
+  ASSERT_EQ(effect.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->bottom - rect->top, 177);
+  EXPECT_EQ(rect->right - rect->left, 620);
+}
+
 }  // namespace
