@@ -33,37 +33,50 @@ export WINEARCH=$arch WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscore
 unset DISPLAY WAYLAND_DISPLAY
 
 # wineserver -w starts a server of its own when none runs, which then waits
-# forever: look for the prefix's server first (it works in a folder named
-# after the prefix's device and inode).
-server_running() {
-  [ -d "$prefix" ] || return 1
-  local tag pid
-  tag=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+# forever: look for the prefix's server first. It works in a folder named
+# after the prefix's device and inode. A server that is exiting has no
+# folder in /proc any more but may still be saving the prefix's registry;
+# it counts as "exiting", whichever prefix it served. The state's third field
+# tells a zombie, which has finished.
+server_state() {
+  local tag= pid cwd
+  [ -d "$prefix" ] && tag=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+  local state=none
   for pid in $(pgrep wineserver || true); do
-    [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$tag" ] && return 0
-  done
-  return 1
-}
-# A server that is just shutting down makes wineserver -w fail: look again.
-wait_for_server() {
-  local tries=0
-  while server_running; do
-    if [ $tries -ge 20 ]; then
-      echo "wine-run.sh: the wine server of $prefix does not end" >&2
-      return 1
+    cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null || true)
+    if [ -z "$cwd" ]; then
+      # A zombie is done; one still alive is not.
+      [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = Z ] || state=exiting
+    elif [ -n "$tag" ] && [ "$(basename "$cwd")" = "$tag" ]; then
+      echo running
+      return
     fi
-    timeout 120 wineserver -w || sleep 0.2
-    tries=$((tries + 1))
   done
+  echo $state
 }
 
+wait_for_server() {
+  local tries
+  for tries in $(seq 200); do
+    case $(server_state) in
+      none) return 0 ;;
+      running) timeout 120 wineserver -w || sleep 0.1 ;;
+      exiting) sleep 0.1 ;;
+    esac
+  done
+  echo "wine-run.sh: the wine server of $prefix does not end" >&2
+  return 1
+}
+
+# Returns non-zero on the first step that fails, its output on stderr.
 create_prefix() {
   mkdir -p "$(dirname "$prefix")"
-  wineboot -i >/dev/null 2>&1
+  wineboot -i >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; return 1; }
   # The null driver gives windows and painting with no display at all.
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null || return 1
   # A crashing test ends at once instead of waiting in the debugger.
-  "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null
+  "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null ||
+    return 1
   wineserver -w
   touch "$prefix/.ready"
 }
@@ -78,7 +91,19 @@ with_lock() {
   exec 9>&-
 }
 
-fresh() { wait_for_server; rm -rf "$prefix"; create_prefix; }
+# A server still saving the old prefix spoils the new one (kernel32.dll does
+# not load, or the folder refuses deletion); should one slip past the wait,
+# the next try starts over.
+fresh() {
+  local attempt
+  for attempt in 1 2 3; do
+    wait_for_server
+    if rm -rf "$prefix" && create_prefix; then return 0; fi
+    echo "wine-run.sh: creating $prefix failed (attempt $attempt)" >&2
+    sleep 1
+  done
+  return 1
+}
 ensure() { [ -f "$prefix/.ready" ] || fresh; }
 
 product_key='HKLM\SOFTWARE\larkhollow\morvel Demo'
@@ -110,7 +135,7 @@ case $1 in
     ;;
   --fresh) with_lock fresh ;;
   --wait) wait_for_server ;;
-  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" ;;
+  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" "$prefix.log" ;;
   *)
     with_lock ensure
     exec "$loader" "$@"
