@@ -19,6 +19,8 @@ class PluginLibrary {
   bool open(const std::string& path);
   void close();
   bool isOpen() const { return handle != nullptr; }
+  // The OS's handle of the loaded library: an HMODULE on Windows.
+  void* nativeHandle() const { return handle; }
   // The symbol of that name, or null.
   void* symbol(const char* name) const;
   // VSTPluginMain if the library has it, otherwise main.

@@ -1,9 +1,8 @@
-// The built plug-in library as a host sees it: loaded from MORVEL_PLUGIN (or
-// the path this build was configured with), one effect created through its
-// entry point, closed again at the end.
+// The built plug-in library as a host sees it: loaded from pluginPath(), one
+// effect created through its entry point, closed again at the end.
 #pragma once
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,17 +11,16 @@
 #include "host/plugin_library.h"
 #include "host/test_host.h"
 #include "plugin/program.h"
-
-inline std::string pluginPath() {
-  if (const char* path = std::getenv("MORVEL_PLUGIN")) return path;
-  return MORVEL_PLUGIN_PATH;
-}
+#include "tests/plugin_path.h"
+#include "tests/startup_guard.h"
 
 class LoadedPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(library.open(pluginPath())) << library.error();
     ASSERT_NE(library.entry(), nullptr);
+    guard.emplace(library);
+    ASSERT_TRUE(guard->watching());
     effect = EffectHandle(createEffect());
     ASSERT_NE(effect.get(), nullptr);
   }
@@ -46,6 +44,7 @@ class LoadedPlugin : public ::testing::Test {
   }
 
   PluginLibrary library;
+  std::optional<StartupGuard> guard;
   TestHost host;
   EffectHandle effect{nullptr};
   std::vector<AEffect*> extras;

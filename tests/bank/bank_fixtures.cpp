@@ -1,8 +1,12 @@
 #include "tests/bank/bank_fixtures.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +48,20 @@ std::vector<unsigned char> littleEndianCopy(const std::vector<unsigned char>& bi
   return image;
 }
 
+// A name no other folder has: create_directory fails on an existing one, and
+// the clock and a counter vary the next try.
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvel-bank-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-  folder = pattern;
+  static std::atomic<unsigned> counter{0};
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string name = "morvel-bank-" + std::to_string(stamp % 1000000007) + "-" + std::to_string(counter++);
+    if (std::filesystem::create_directory(base / name)) {
+      folder = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempFolder::~TempFolder() {
@@ -89,6 +103,7 @@ std::vector<std::string>& RecordingPlatform::alerts() {
   return recorded;
 }
 
+#ifndef _WIN32
 StderrCapture::StderrCapture() {
   std::fflush(stderr);
   savedStderr = dup(STDERR_FILENO);
@@ -112,3 +127,4 @@ std::string StderrCapture::finish() {
   text << in.rdbuf();
   return text.str();
 }
+#endif

@@ -61,7 +61,9 @@ inline const std::string kOpenMessage =
     "morvel preset file LKH-Morvel-default.fxb could not be opened.\nPlease backup and reinstall morvel.";
 inline const std::string kCorruptedMessage = "Preset file LKH-Morvel-default.fxb is corrupted.";
 
-// Collects what is written to the process's stderr while alive.
+#ifndef _WIN32
+// Collects what is written to the process's stderr while alive; on Windows
+// the effect shows message boxes instead.
 class StderrCapture {
  public:
   StderrCapture();
@@ -76,3 +78,4 @@ class StderrCapture {
   TempFolder folder;
   int savedStderr = -1;
 };
+#endif

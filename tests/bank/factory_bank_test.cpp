@@ -1,14 +1,18 @@
-// The factory bank as a user gets it: built beside the plug-in, loaded by
-// the real library without a message, and every program audibly doing
-// something of its own on a test signal.
+// The factory bank as a user gets it: built or installed beside the plug-in,
+// loaded by the real library without a message, and every program audibly
+// doing something of its own on a test signal.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <numbers>
+#include <optional>
 
 #include "host/test_host.h"
 #include "tests/bank/bank_fixtures.h"
+#include "tests/plugin_path.h"
+#include "tests/startup_guard.h"
 #include "tools/bank/bank_source.h"
 
 namespace {
@@ -21,7 +25,7 @@ std::vector<BankEntry> factoryPrograms() {
 // One effect of the built plug-in, closed when done.
 class PluginEffect {
  public:
-  PluginEffect() : library(MORVEL_PLUGIN_PATH), handle(host.createEffect(library.entry())) {}
+  PluginEffect() : library(pluginPath()), guard(library), handle(host.createEffect(library.entry())) {}
   ~PluginEffect() { handle.close(); }
   PluginEffect(const PluginEffect&) = delete;
   PluginEffect& operator=(const PluginEffect&) = delete;
@@ -38,15 +42,21 @@ class PluginEffect {
 
  private:
   PluginLibrary library;
+  StartupGuard guard;
   TestHost host;
   EffectHandle handle;
 };
 
 TEST(FactoryBank, LoadsThroughThePluginWithoutAMessage) {
   const std::vector<BankEntry> programs = factoryPrograms();
+#ifdef _WIN32
+  PluginEffect effect;
+  EXPECT_TRUE(StartupRecorder::messageBoxes().empty());
+#else
   StderrCapture capture;
   PluginEffect effect;
   EXPECT_EQ(capture.finish(), "");
+#endif
   ASSERT_TRUE(effect.valid());
   EXPECT_EQ(effect->dispatch(effGetProgram), 0);
 
@@ -85,7 +95,7 @@ std::vector<float> testSignal() {
     noise = noise * 1664525u + 1013904223u;
     const double white = double(noise >> 8) / double(1u << 24) * 2 - 1;
     const double sinceHit = double(int(n) % beat) / kSampleRate;
-    const double hit = std::exp(-sinceHit / 0.03) * (0.5 * std::sin(2 * M_PI * 60 * sinceHit) + 0.3 * white);
+    const double hit = std::exp(-sinceHit / 0.03) * (0.5 * std::sin(2 * std::numbers::pi * 60 * sinceHit) + 0.3 * white);
     signal[n] = float(saws + hit);
   }
   return signal;

@@ -3,7 +3,7 @@
 // windowless rendering, and a click sent to it changes a parameter.
 // Xlib's macros (None, Bool, True) must come after the test framework.
 #include "host/plugin_library.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/editor/system_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,9 +16,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kWidth = 620;
-constexpr int kHeight = 177;
 
 bool executableOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -70,26 +67,6 @@ class VirtualXServer {
   pid_t pid = -1;
 };
 
-// Fixed values, so a factory bank beside either copy changes nothing.
-void setKnownValues(AEffect* effect) {
-  for (VstInt32 i = 0; i < kNumParams; ++i)
-    effect->setParameter(effect, i, static_cast<float>((i * 37) % 11) / 10.0f);
-  effect->setParameter(effect, kRedOn, 1.0f);
-}
-
-CPixelBuffer headlessRendering() {
-  TestHost host;
-  AEffect* effect = host.createEffect(createEffectInstance);
-  setKnownValues(effect);
-  effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
-  effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0);
-  AutoFilterEditor* editor = static_cast<AutoFilterEditor*>(
-      static_cast<AudioEffect*>(effect->object)->getEditor());
-  CPixelBuffer pixels = editor->getFrame()->getPixels();
-  EffectHandle(effect).close();
-  return pixels;
-}
-
 std::uint32_t rgbOf(XImage* image, int x, int y) {
   const unsigned long p = XGetPixel(image, x, y);
   auto channel = [p](unsigned long mask) {
@@ -126,7 +103,8 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   setenv("DISPLAY", server.display.c_str(), 1);
   Display* display = XOpenDisplay(server.display.c_str());
   ASSERT_NE(display, nullptr);
-  const Window hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+  const Window hostWindow =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
   XMapWindow(display, hostWindow);
   XSync(display, False);
 
@@ -152,18 +130,18 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   int differing = -1;
   for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
     if (attempt) usleep(5000);
-    XImage* image = XGetImage(display, editorWindow, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, editorWindow, 0, 0, kEditorWidth, kEditorHeight, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     differing = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kEditorHeight; ++y)
+      for (int x = 0; x < kEditorWidth; ++x)
         if (rgbOf(image, x, y) != expected.at(x, y)) ++differing;
     XDestroyImage(image);
   }
   EXPECT_EQ(differing, 0);
 
   host.clearCalls();
-  sendClick(display, editorWindow, 394, 53);  // the Red Off/On button
+  sendClick(display, editorWindow, kRedButtonX, kRedButtonY);
   // The server hands the events to the plug-in's connection in its own
   // time; idle as a host does until they have arrived.
   for (int i = 0; i < 500 && host.callsOf(audioMasterAutomate).empty(); ++i) {

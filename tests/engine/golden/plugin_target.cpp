@@ -1,16 +1,14 @@
 #include "tests/engine/golden/plugin_target.h"
 
-#include <cstdlib>
-
-std::string pluginPath() {
-  const char* chosen = std::getenv("MORVEL_PLUGIN");
-  return chosen && *chosen ? chosen : MORVEL_PLUGIN_PATH;
-}
-
 PluginTarget::PluginTarget() {
   const std::string path = pluginPath();
   if (!library.open(path)) {
     problem = "cannot load " + path + ": " + library.error();
+    return;
+  }
+  guard.emplace(library);
+  if (!guard->watching()) {
+    problem = "cannot watch the start-up of " + path;
     return;
   }
   effect = EffectHandle(host.createEffect(library.entry()));

@@ -2,14 +2,14 @@
 // descriptor, as a host drives it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/plugin_library.h"
 #include "host/test_host.h"
 #include "tests/engine/golden/scenarios.h"
-
-// MORVEL_PLUGIN names the library to load; otherwise the one this build made.
-std::string pluginPath();
+#include "tests/plugin_path.h"
+#include "tests/startup_guard.h"
 
 class PluginTarget : public ScenarioTarget {
  public:
@@ -29,6 +29,7 @@ class PluginTarget : public ScenarioTarget {
 
  private:
   PluginLibrary library;
+  std::optional<StartupGuard> guard;
   TestHost host;
   EffectHandle effect{nullptr};
   std::string problem;
