@@ -71,8 +71,8 @@ void compareWithReference(const std::vector<float>& reference, const std::vector
   if (output.size() != reference.size()) return;  // the run itself failed and said so
   for (std::size_t i = 0; i < output.size(); ++i) {
     if (!sameBits(&output[i], &reference[i], 1)) {
-      report.fail(format("%s: output differs from the well-behaved host's at sample %zu (%.9g instead of %.9g)",
-                         label, i, double(output[i]), double(reference[i])));
+      report.fail(format("%s: output differs from the well-behaved host's at sample %lu (%.9g instead of %.9g)",
+                         label, static_cast<unsigned long>(i), double(output[i]), double(reference[i])));
       return;
     }
   }

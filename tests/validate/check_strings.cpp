@@ -116,7 +116,7 @@ void programNames(const EffectHandle& effect, CheckReport& report) {
       GuardedBuffer buffer;
       effect.dispatch(effGetProgramName, 0, 0, buffer.data());
       report.add("text requests");
-      const std::string what = format("program %d named with %zu characters", program, name.size());
+      const std::string what = format("program %d named with %d characters", program, int(name.size()));
       const std::string problem = buffer.verifyText(kProgramNameBytes, true);
       if (!problem.empty())
         report.fail(what + ": " + problem);
