@@ -28,7 +28,7 @@ long getKnobMode() { return knobMode; }
 CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos,
                                      long iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
                                      long style)
-    : CControl(size, listener, tag, background),
+    : CDragControl(size, listener, tag, background),
       iMinPos(iMinPos),
       iMaxPos(iMaxPos),
       handle(handle),
@@ -56,31 +56,35 @@ void CHorizontalSlider::draw(CDrawContext* context) {
   handle->drawTransparent(context, CRect(left, top, left + handle->getWidth(), top + handle->getHeight()));
 }
 
-void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
-  if (!(buttons & kLButton)) return;
-  beginEdit();
-  if (ctrlClick(buttons)) {
-    value = defaultValue;
-    reportValue(context);
-    endEdit();
-    return;
-  }
-  dragging = true;
-  followMouse(context, where);
+void CDragControl::onMouseMoved(CDrawContext* context, CPoint& where, long) {
+  if (dragging) follow(context, where);
 }
 
-void CHorizontalSlider::onMouseMoved(CDrawContext* context, CPoint& where, long) {
-  if (dragging) followMouse(context, where);
-}
-
-void CHorizontalSlider::onMouseUp(CDrawContext*, CPoint&, long) {
+void CDragControl::onMouseUp(CDrawContext*, CPoint&, long) {
   if (!dragging) return;
   dragging = false;
   endEdit();
 }
 
+bool CDragControl::startDrag(CDrawContext* context, long buttons) {
+  if (!(buttons & kLButton)) return false;
+  beginEdit();
+  if (ctrlClick(buttons)) {
+    value = defaultValue;
+    reportValue(context);
+    endEdit();
+    return false;
+  }
+  dragging = true;
+  return true;
+}
+
+void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
+  if (startDrag(context, buttons)) follow(context, where);
+}
+
 // The handle's centre follows the pointer.
-void CHorizontalSlider::followMouse(CDrawContext* context, const CPoint& where) {
+void CHorizontalSlider::follow(CDrawContext* context, const CPoint& where) {
   const long range = iMaxPos - iMinPos;
   if (range == 0) return;
   const CCoord handleWidth = handle ? handle->getWidth() : 0;
@@ -95,7 +99,7 @@ void CHorizontalSlider::followMouse(CDrawContext* context, const CPoint& where) 
 
 CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
                      CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CControl(size, listener, tag, background),
+    : CDragControl(size, listener, tag, background),
       subPixmaps(subPixmaps),
       heightOfOneImage(heightOfOneImage),
       offset(offset) {}
@@ -118,30 +122,12 @@ void CAnimKnob::draw(CDrawContext* context) {
 }
 
 void CAnimKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
-  if (!(buttons & kLButton)) return;
-  beginEdit();
-  if (ctrlClick(buttons)) {
-    value = defaultValue;
-    reportValue(context);
-    endEdit();
-    return;
-  }
-  dragging = true;
+  if (!startDrag(context, buttons)) return;
   dragStart = where;
   startValue = value;
   // Alt swaps the kit's mode for this drag.
   circular = (getKnobMode() != kLinearMode) != ((buttons & kAlt) != 0);
   if (circular) follow(context, where);
-}
-
-void CAnimKnob::onMouseMoved(CDrawContext* context, CPoint& where, long) {
-  if (dragging) follow(context, where);
-}
-
-void CAnimKnob::onMouseUp(CDrawContext*, CPoint&, long) {
-  if (!dragging) return;
-  dragging = false;
-  endEdit();
 }
 
 void CAnimKnob::follow(CDrawContext* context, const CPoint& where) {

@@ -16,7 +16,26 @@ enum CKnobMode : long { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode
 void setKnobMode(long mode);
 long getKnobMode();
 
-class CHorizontalSlider : public CControl {
+// A control the mouse drags: a left click opens an edit gesture that the
+// button's release ends; Ctrl-click sets the default at once instead.
+class CDragControl : public CControl {
+ public:
+  using CControl::CControl;
+
+  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
+
+ protected:
+  // False when the click opens no drag: not the left button, or Ctrl-click.
+  bool startDrag(CDrawContext* context, long buttons);
+  virtual void follow(CDrawContext* context, const CPoint& where) = 0;
+
+ private:
+  bool dragging = false;
+};
+
+class CHorizontalSlider : public CDragControl {
  public:
   CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos, long iMaxPos,
                     CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(), long style = kLeft);
@@ -28,12 +47,9 @@ class CHorizontalSlider : public CControl {
 
   void draw(CDrawContext* context) override;
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
-  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
-  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
-  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
 
  private:
-  void followMouse(CDrawContext* context, const CPoint& where);
+  void follow(CDrawContext* context, const CPoint& where) override;
 
   long iMinPos;
   long iMaxPos;
@@ -41,10 +57,9 @@ class CHorizontalSlider : public CControl {
   CPoint offset;
   long style;
   CPoint offsetHandle;
-  bool dragging = false;
 };
 
-class CAnimKnob : public CControl {
+class CAnimKnob : public CDragControl {
  public:
   CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
             CBitmap* background, const CPoint& offset = CPoint());
@@ -54,19 +69,15 @@ class CAnimKnob : public CControl {
 
   void draw(CDrawContext* context) override;
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
-  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
-  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
-  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
   bool takesKeysBeforeAnyClick() const override { return true; }
 
  private:
-  void follow(CDrawContext* context, const CPoint& where);
+  void follow(CDrawContext* context, const CPoint& where) override;
   float circularValue(const CPoint& where) const;
 
   long subPixmaps;
   CCoord heightOfOneImage;
   CPoint offset;
-  bool dragging = false;
   bool circular = false;
   CPoint dragStart;
   float startValue = 0;
