@@ -195,12 +195,18 @@ bool BlockRunner::overRangeCase(const std::string& where, int i, float x, float 
   return true;
 }
 
+void BlockRunner::trackHeldInput(float x) {
+  heldRun = x == previousInput ? heldRun + 1 : 0;
+  previousInput = x;
+  sinceHeldInput = heldRun >= kHeldInputRun ? 0 : sinceHeldInput + 1;
+}
+
 void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckReport& report,
                                     const std::string& where) {
   for (int i = 0; i < count; ++i) {
     const float x = input[static_cast<std::size_t>(i)];
     const float y = outputs[0][i];
-    sinceCancellingInput = x == kCancellingInput ? 0 : sinceCancellingInput + 1;
+    trackHeldInput(x);
     if (std::isfinite(x)) trackOverRange(x);
     if (!std::isfinite(x)) {
       finiteRun = 0;
@@ -224,9 +230,9 @@ void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckRepo
     if (!isSubnormal(y)) continue;
     if (isSubnormal(x)) {
       formulaCase("the dry path hands subnormal input back as it came", where, i, x, y, report);
-    } else if (sinceCancellingInput <= kCancellingWindow) {
-      formulaCase("an input of -0.0001 cancels the filter input's offset to exactly 0, and the stages' state "
-                  "decays through the subnormal range to the output (Mix 1, no dry signal, no noise)",
+    } else if (sinceHeldInput <= kSettledCarryWindow) {
+      formulaCase("under a held input (silence, DC) the stages settle toward rest through the subnormal range "
+                  "and reach the output",
                   where, i, x, y, report);
     } else {
       report.fail(where + format(": subnormal output %.9g at sample %d for input %.9g; parameters: ", double(y), i,

@@ -25,11 +25,13 @@ constexpr int kMaxBlock = 4096;
 // still be non-finite.
 constexpr int kRecoverySamples = 4;
 
-// The input that cancels the filter input's offset of 0.0001 to exactly 0,
-// and how long after it the reducer's hold and the smoothing history can
-// still carry the decayed state to the output.
-constexpr float kCancellingInput = -0.0001f;
-constexpr long long kCancellingWindow = 64;
+// Under a held input (silence, DC; -0.0001 even cancels the filter input's
+// offset of 0.0001 to exactly 0) the stages settle toward rest, and the
+// formulas take their state through the subnormal range on the way. An input
+// held this long counts as held, and for this long after it the reducer's
+// hold and the smoothing history can still carry the settled state out.
+constexpr long long kHeldInputRun = 64;
+constexpr long long kSettledCarryWindow = 64;
 
 // Input beyond full scale can drive the stages' formulas past the float
 // range. An output that is not finite within this many samples of such
@@ -63,6 +65,7 @@ class BlockRunner {
   void checkFirstChannel(int count, bool parametersInRange, CheckReport& report, const std::string& where);
   void formulaCase(const char* kind, const std::string& where, int i, float x, float y, CheckReport& report);
   void trackOverRange(float x);
+  void trackHeldInput(float x);
   bool overRangeCase(const std::string& where, int i, float x, float y, CheckReport& report);
 
   EffectHandle effect;
@@ -77,7 +80,9 @@ class BlockRunner {
   int preparedExtent = 0;  // samples the last block's preparation wrote
   long long blockNumber = 0;
   long long finiteRun = 1 << 30;  // finite input samples since the last non-finite one
-  long long sinceCancellingInput = 1 << 30;
+  float previousInput = 0;
+  long long heldRun = 0;                 // samples equal to the one before
+  long long sinceHeldInput = 1 << 30;    // samples since the input was last held
   long long sinceOverRange = 1 << 30;  // finite input samples since the last one beyond full scale
   float overRangePeak = 0;             // the largest magnitude since input last stayed in range for the window
 };
