@@ -2,9 +2,10 @@
 # The whole Linux suite again under AddressSanitizer, LeakSanitizer and UBSan,
 # then the validator's short run with its report (and seed) in the log.
 set -euo pipefail
+source scripts/validate-seed.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
-build/asan/tests/validate/morvel-validate --quick --seconds 10 ${MORVEL_VALIDATE_SEED:+--seed "$MORVEL_VALIDATE_SEED"}
+build/asan/tests/validate/morvel-validate --quick --seconds 10 $(validate_seed_args)

@@ -4,8 +4,9 @@
 # audio thread, a second thread switching programs during processing, a third
 # holding the editor open), whose report goes into the log with its seed.
 set -euo pipefail
+source scripts/validate-seed.sh
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake --preset tsan
 cmake --build --preset tsan
 ctest --preset tsan -j "$(nproc)" -R '^(Editor|Gui|ValueConverters)'
-build/tsan/tests/validate/morvel-validate --check threads ${MORVEL_VALIDATE_SEED:+--seed "$MORVEL_VALIDATE_SEED"}
+build/tsan/tests/validate/morvel-validate --check threads $(validate_seed_args)

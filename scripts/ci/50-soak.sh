@@ -2,10 +2,11 @@
 # The validator's full run on the Linux build: every check at full length,
 # the real-time interposer preloaded (and required), and a soak of
 # MORVEL_SOAK_SECONDS CPU seconds (120 unless set; longer runs locally).
-# A fresh seed each time, printed in the report; MORVEL_VALIDATE_SEED repeats one.
+# The seed: see scripts/validate-seed.sh.
 set -euo pipefail
+source scripts/validate-seed.sh
 cmake --preset linux
 cmake --build --preset linux
 LD_PRELOAD="$PWD/build/linux/tests/validate/libmorvel_rt_interposer.so" \
   build/linux/tests/validate/morvel-validate --require-interposer --seconds "${MORVEL_SOAK_SECONDS:-120}" \
-  ${MORVEL_VALIDATE_SEED:+--seed "$MORVEL_VALIDATE_SEED"}
+  $(validate_seed_args)

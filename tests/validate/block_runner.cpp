@@ -195,9 +195,12 @@ bool BlockRunner::overRangeCase(const std::string& where, int i, float x, float 
   return true;
 }
 
+// Held as the filter sees it: inputs too small to move the sum with its
+// offset (subnormal ones, say) hold it too.
 void BlockRunner::trackHeldInput(float x) {
-  heldRun = x == previousInput ? heldRun + 1 : 0;
-  previousInput = x;
+  const auto filterInput = static_cast<float>(double(x) + double(kFilterInputOffset));
+  heldRun = filterInput == previousFilterInput ? heldRun + 1 : 0;
+  previousFilterInput = filterInput;
   sinceHeldInput = heldRun >= kHeldInputRun ? 0 : sinceHeldInput + 1;
 }
 
@@ -231,8 +234,8 @@ void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckRepo
     if (isSubnormal(x)) {
       formulaCase("the dry path hands subnormal input back as it came", where, i, x, y, report);
     } else if (sinceHeldInput <= kSettledCarryWindow) {
-      formulaCase("under a held input (silence, DC) the stages settle toward rest through the subnormal range "
-                  "and reach the output",
+      formulaCase("under a held filter input (silence, DC, subnormal input) the stages settle toward rest "
+                  "through the subnormal range and reach the output",
                   where, i, x, y, report);
     } else {
       report.fail(where + format(": subnormal output %.9g at sample %d for input %.9g; parameters: ", double(y), i,

@@ -30,6 +30,7 @@ constexpr int kRecoverySamples = 4;
 // formulas take their state through the subnormal range on the way. An input
 // held this long counts as held, and for this long after it the reducer's
 // hold and the smoothing history can still carry the settled state out.
+constexpr float kFilterInputOffset = 0.0001f;
 constexpr long long kHeldInputRun = 64;
 constexpr long long kSettledCarryWindow = 64;
 
@@ -80,8 +81,8 @@ class BlockRunner {
   int preparedExtent = 0;  // samples the last block's preparation wrote
   long long blockNumber = 0;
   long long finiteRun = 1 << 30;  // finite input samples since the last non-finite one
-  float previousInput = 0;
-  long long heldRun = 0;                 // samples equal to the one before
+  float previousFilterInput = 0;
+  long long heldRun = 0;  // samples whose filter input equals the one before
   long long sinceHeldInput = 1 << 30;    // samples since the input was last held
   long long sinceOverRange = 1 << 30;  // finite input samples since the last one beyond full scale
   float overRangePeak = 0;             // the largest magnitude since input last stayed in range for the window
