@@ -12,9 +12,6 @@ add_library(morvel_warnings INTERFACE)
 target_compile_options(morvel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wconversion
                                                  -Wno-sign-conversion -Werror=return-type)
 
-# The project's headers are included by their folder: "engine/filters.h".
-include_directories(${PROJECT_SOURCE_DIR})
-
 set(MORVEL_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread")
 if(MORVEL_SANITIZE)
   add_compile_options(-fsanitize=${MORVEL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

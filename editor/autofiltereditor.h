@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "gui/controls.h"
-#include "plugin/program.h"
+#include "params/program.h"
 #include "vst/aeffguieditor.h"
 
 class AutoFilterEditor : public AEffGUIEditor, public CControlListener {

@@ -8,7 +8,7 @@
 #include "engine/modulation.h"
 #include "engine/output_stage.h"
 #include "engine/stages.h"
-#include "plugin/program.h"
+#include "params/program.h"
 
 // Owner of the filter state: a change of filter type clears it through this
 // hook before the new filter runs.

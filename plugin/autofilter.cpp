@@ -7,6 +7,7 @@
 
 #include "common/relaxed.h"
 #include "editor/autofiltereditor.h"
+#include "params/parameters.h"
 #include "plugin/bank_loader.h"
 #include "vst/aeffeditor.h"
 
@@ -15,39 +16,19 @@ bool outOfMemory = false;
 namespace {
 
 // setProgram re-sends the values of the new program in this order.
-constexpr VstInt32 kResendOrder[kNumParams] = {kMinFreq, kMaxFreq,   kLfoFreq, kLfoType,  kDetectVol, kDetectRel,
-                                               kCutoff,  kRed,       kFilter,  kRedAmount, kResonance, kEqFreq,
-                                               kEqAmount, kMix,      kRedOn,   kEqOn,     kIntOn,     kInterpol};
+constexpr VstInt32 kResendOrder[] = {kMinFreq,  kMaxFreq, kLfoFreq,   kLfoType,   kDetectVol, kDetectRel,
+                                     kCutoff,   kRed,     kFilter,    kRedAmount, kResonance, kEqFreq,
+                                     kEqAmount, kMix,     kRedOn,     kEqOn,      kIntOn,     kInterpol};
+static_assert(coversEveryParameter(kResendOrder));
 
-// Truncation toward zero into a 32-bit integer, saturating where the value
-// does not fit (a NaN gives 0), so no stored value is undefined to convert.
-VstInt32 truncToInt32(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<VstInt32>(value);
-}
-
-float readBackStep(ReadBack kind, float v) {
-  switch (kind) {
-    case ReadBack::kQuarters:
-      return static_cast<float>(truncToInt32(4.0f * v)) * 0.25f;
-    case ReadBack::kHalves:
-      return static_cast<float>(truncToInt32(2.0f * v)) * 0.5f;
-    case ReadBack::kWhole:
-      return static_cast<float>(truncToInt32(v));
-    case ReadBack::kValue:
-      break;
-  }
-  return v;
-}
-
-const char* waveformText(float v) {
-  if (v < 0.2f) return "Sine     ";
-  if (v < 0.4f) return "Triangle ";
-  if (v < 0.6f) return "Saw      ";
-  if (v < 0.8f) return "Rev-Saw  ";
-  return "Square   ";
+// The display splits 0..1 into as many equal ranges as the parameter has
+// named steps (at the 32-bit floats 0.2, 0.4, 0.6 and 0.8 for five); a
+// threshold belongs to the range above it, and a NaN shows the last name.
+const char* shownStepName(const ParameterInfo& parameter, float v) {
+  const auto count = static_cast<std::int32_t>(parameter.stepNames.size());
+  std::int32_t step = 0;
+  while (step + 1 < count && !(v < static_cast<float>(step + 1) / static_cast<float>(count))) ++step;
+  return parameter.stepNames[static_cast<std::size_t>(step)];
 }
 
 }  // namespace
@@ -103,8 +84,7 @@ void AutoFilter::setParameter(VstInt32 index, float value) {
 float AutoFilter::getParameter(VstInt32 index) {
   if (!isParameterIndex(index)) return 0;
   const ParameterInfo& parameter = kParameters[index];
-  const float result = readBackStep(parameter.readBack, relaxedLoad(currentProgram().*parameter.field));
-  return result > 1.0f ? 1.0f : result;
+  return readBackValue(parameter, relaxedLoad(currentProgram().*parameter.field));
 }
 
 void AutoFilter::setProgram(VstInt32 program) {
@@ -137,20 +117,20 @@ void AutoFilter::getParameterLabel(VstInt32, char*) {}
 
 void AutoFilter::getParameterDisplay(VstInt32 index, char* text) {
   if (!isParameterIndex(index)) return;
-  const float v = relaxedLoad(currentProgram().*kParameters[index].field);
-  switch (index) {
-    case kLfoType:
-      std::strcpy(text, waveformText(v));
+  const ParameterInfo& parameter = kParameters[index];
+  const float v = relaxedLoad(currentProgram().*parameter.field);
+  switch (parameter.display) {
+    case DisplayKind::kStepName:
+      // Padded with blanks to nine characters, as hosts have always shown them.
+      std::snprintf(text, 10, "%-9s", shownStepName(parameter, v));
       break;
-    case kRedOn:
-    case kEqOn:
-    case kIntOn:
+    case DisplayKind::kOnOff:
       std::strcpy(text, v < 1.0f ? "Off" : "On");
       break;
-    case kLfoFreq:
+    case DisplayKind::kDoubledNumber:
       float2string(2.0f * v, text);
       break;
-    default:
+    case DisplayKind::kNumber:
       float2string(v, text);
       break;
   }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "plugin/program.h"
+#include "params/program.h"
 #include "vst/audioeffect.h"
 
 class AutoFilter : public AudioEffectX, public FilterStateOwner {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/program.h"
+#include "params/program.h"
 
 constexpr std::size_t kBankHeaderSize = 156;
 constexpr std::size_t kBankProgramHeaderSize = 56;

@@ -10,7 +10,7 @@
 
 #include "host/plugin_library.h"
 #include "host/test_host.h"
-#include "plugin/program.h"
+#include "params/program.h"
 #include "tests/plugin_path.h"
 #include "tests/startup_guard.h"
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "params/parameters.h"
 #include "plugin/autofilter.h"
 #include "plugin/bank_format.h"
 #include "plugin/bank_loader.h"

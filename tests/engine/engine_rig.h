@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "plugin/program.h"
+#include "params/program.h"
 
 struct EngineRig : FilterStateOwner {
   AudioEngine engine;

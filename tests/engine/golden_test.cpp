@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/program.h"
+#include "params/program.h"
 #include "tests/engine/golden/golden_data.h"
 #include "tests/engine/golden/plugin_target.h"
 #include "tests/engine/golden/scenarios.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/test_host.h"
+#include "params/parameters.h"
 #include "plugin/autofilter.h"
 #include "vst/aeffeditor.h"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "params/parameters.h"
+
 namespace {
 
 std::string trim(const std::string& text) {

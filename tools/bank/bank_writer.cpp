@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "params/parameters.h"
 #include "plugin/bank_format.h"
 
 namespace {

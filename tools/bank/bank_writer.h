@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/program.h"
+#include "params/program.h"
 
 struct BankEntry {
   std::string name;           // up to 28 bytes are written; shorter names are zero-padded

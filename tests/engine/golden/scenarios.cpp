@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "plugin/program.h"
+#include "params/program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// One program of the effect and the table of its eighteen parameters. The
-// engine reads the record's fields by name; everything else addresses a value
-// by its parameter index, mapped to the record's slot by kParameterField.
+// One program of the effect: twenty float slots, eighteen of them holding the
+// parameters, and a name. The engine reads the record's fields by name;
+// everything else addresses a value by its parameter index.
 #pragma once
 
 #include <cstdint>
@@ -56,16 +56,4 @@ struct AutoFilterProgram {
   char name[kProgramNameSize];
 };
 
-// How getParameter steps a stored value before capping it at 1.
-enum class ReadBack { kValue, kQuarters, kHalves, kWhole };
-
-struct ParameterInfo {
-  const char* name;
-  float AutoFilterProgram::*field;
-  float defaultValue;
-  ReadBack readBack;
-};
-
-extern const ParameterInfo kParameters[kNumParams];
-
-inline bool isParameterIndex(std::int32_t index) { return index >= 0 && index < kNumParams; }
+constexpr bool isParameterIndex(std::int32_t index) { return index >= 0 && index < kNumParams; }
