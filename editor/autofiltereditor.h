@@ -1,99 +1,80 @@
 // The effect's editor: a 620 x 177 bitmap panel with seven sliders, eight
 // knobs, three on/off buttons, five value displays and an about panel, all
-// mirroring the effect's parameters in both directions.
+// mirroring the effect's parameters in both directions. It reaches the
+// parameters only through EditorParameters, so every plug-in format can show it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
+#include "editor/editor_layout.h"
+#include "editor/editor_parameters.h"
+#include "gui/cbitmap.h"
+#include "gui/cframe.h"
 #include "gui/controls.h"
-#include "params/program.h"
-#include "vst/aeffguieditor.h"
 
-class AutoFilterEditor : public AEffGUIEditor, public CControlListener {
+class AutoFilterEditor : public CFrameOwner, public CControlListener {
  public:
-  explicit AutoFilterEditor(AudioEffect* effect);
-  ~AutoFilterEditor() override;
+  explicit AutoFilterEditor(EditorParameters& parameters);
+  ~AutoFilterEditor();
+  AutoFilterEditor(const AutoFilterEditor&) = delete;
+  AutoFilterEditor& operator=(const AutoFilterEditor&) = delete;
 
-  bool open(void* parentWindow) override;
-  void close() override;
+  // The panel's size, known before the first opening.
+  CCoord getWidth() const { return background->getWidth(); }
+  CCoord getHeight() const { return background->getHeight(); }
+
+  // Builds the views from the current values, in a child of parentWindow (or
+  // in no window when it is null); a second open replaces the first.
+  bool open(void* parentWindow);
+  void close();
   // Shows what other threads sent, then runs the kit's idle step.
-  void idle() override;
-  void setParameter(VstInt32 index, float value) override;
+  void idle();
+  // A parameter changed; may arrive on any thread.
+  void setParameter(std::int32_t index, float value);
+  bool onKeyDown(const CKeyEvent& key);
+
+  CFrame* getFrame() const { return frame; }
+  // Raised by every change shown while open, cleared by the idle step; any
+  // thread may raise it.
+  void postUpdate() { updatePending.store(true, std::memory_order_relaxed); }
+  bool isUpdatePending() const { return updatePending.load(std::memory_order_relaxed); }
+
   void valueChanged(CDrawContext* context, CControl* control) override;
+  void beginEdit(long tag) override;
+  void endEdit(long tag) override;
 
  private:
-  struct SliderLayout;
-  struct KnobLayout;
-  struct ButtonLayout;
-  struct DisplayLayout;
-  static const SliderLayout kSliders[];
-  static const KnobLayout kKnobs[];
-  static const ButtonLayout kButtons[];
-  static const DisplayLayout kDisplays[];
-
   void loadBitmaps();
   void releaseBitmaps();
   void createViews();
-  void applyParameter(VstInt32 index, float value);
+  void addControl(CControl* control, std::int32_t parameter);
+  void applyParameter(std::int32_t index, float value);
   void applyPending();
-  void setControl(CControl* control, float value) {
-    if (control) control->setValue(value);
-  }
   bool onWindowThread() const { return std::this_thread::get_id() == windowThread.load(std::memory_order_relaxed); }
 
-  CHorizontalSlider* resonanceSlider = nullptr;
-  CHorizontalSlider* minFreqSlider = nullptr;
-  CHorizontalSlider* maxFreqSlider = nullptr;
-  CHorizontalSlider* lfoFreqSlider = nullptr;
-  CHorizontalSlider* detectVolSlider = nullptr;
-  CHorizontalSlider* detectRelSlider = nullptr;
-  CHorizontalSlider* cutoffSlider = nullptr;
-
-  CAnimKnob* lfoTypeKnob = nullptr;
-  CAnimKnob* filterKnob = nullptr;
-  CAnimKnob* redKnob = nullptr;
-  CAnimKnob* redAmountKnob = nullptr;
-  CAnimKnob* eqFreqKnob = nullptr;
-  CAnimKnob* eqAmountKnob = nullptr;
-  CAnimKnob* interpolKnob = nullptr;
-  CAnimKnob* mixKnob = nullptr;
-
-  COnOffButton* redOnButton = nullptr;
-  COnOffButton* eqOnButton = nullptr;
-  COnOffButton* intOnButton = nullptr;
-
-  CParamDisplay* resonanceDisplay = nullptr;
-  CParamDisplay* lfoFreqDisplay = nullptr;
-  CParamDisplay* detectVolDisplay = nullptr;
-  CParamDisplay* detectRelDisplay = nullptr;
-  CParamDisplay* cutoffDisplay = nullptr;
-
-  CSplashScreen* aboutPanel = nullptr;
-
+  EditorParameters& parameters;
+  CFrame* frame = nullptr;
   CBitmap* background = nullptr;
-  CBitmap* detectVolHandle = nullptr;
-  CBitmap* detectRelHandle = nullptr;
-  CBitmap* lfoFreqHandle = nullptr;
-  CBitmap* cutoffHandle = nullptr;
-  CBitmap* resonanceHandle = nullptr;
-  CBitmap* minFreqMarker = nullptr;
-  CBitmap* maxFreqMarker = nullptr;
-  CBitmap* onOffImages = nullptr;
-  CBitmap* knobStrip = nullptr;
-  CBitmap* lfoTypeStrip = nullptr;
-  CBitmap* filterStrip = nullptr;
-  CBitmap* aboutImage = nullptr;
+  CBitmap* bitmaps[kNumEditorBitmaps] = {};
+  CControl* controls[kNumParams] = {};
+  CParamDisplay* displays[kNumParams] = {};
+  CSplashScreen* aboutPanel = nullptr;
+  bool inIdle = false;
 
   // Values set from threads other than the window's wait here, in memory
   // that lives as long as the editor, until the next idle step shows them:
   // such a thread never touches the views, which close may delete.
+  using PendingMask = std::uint32_t;
+  static_assert(kNumParams <= std::numeric_limits<PendingMask>::digits, "one pending bit per parameter");
   std::atomic<float> inbox[kNumParams] = {};
-  std::atomic<std::uint32_t> pending{0};
+  std::atomic<PendingMask> pending{0};
+  std::atomic<bool> updatePending{false};
   std::atomic<bool> windowOpen{false};
   std::atomic<std::thread::id> windowThread{};
-  static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
-                    std::atomic<std::thread::id>::is_always_lock_free,
+  static_assert(std::atomic<float>::is_always_lock_free && std::atomic<PendingMask>::is_always_lock_free &&
+                    std::atomic<bool>::is_always_lock_free && std::atomic<std::thread::id>::is_always_lock_free,
                 "the audio thread must never wait on the editor");
 };

@@ -5,7 +5,7 @@ using CCoord = int;
 
 struct CPoint {
   CPoint() = default;
-  CPoint(CCoord h, CCoord v) : h(h), v(v) {}
+  constexpr CPoint(CCoord h, CCoord v) : h(h), v(v) {}
   bool operator==(const CPoint&) const = default;
 
   CCoord h = 0;
@@ -16,7 +16,8 @@ struct CPoint {
 // bottom edge still counts as inside.
 struct CRect {
   CRect() = default;
-  CRect(CCoord left, CCoord top, CCoord right, CCoord bottom) : left(left), top(top), right(right), bottom(bottom) {}
+  constexpr CRect(CCoord left, CCoord top, CCoord right, CCoord bottom)
+      : left(left), top(top), right(right), bottom(bottom) {}
   bool operator==(const CRect&) const = default;
 
   CCoord width() const { return right - left; }

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "common/relaxed.h"
-#include "editor/autofiltereditor.h"
 #include "params/parameters.h"
 #include "plugin/bank_loader.h"
+#include "plugin/vst_editor.h"
 #include "vst/aeffeditor.h"
 
 bool outOfMemory = false;
@@ -16,9 +16,9 @@ bool outOfMemory = false;
 namespace {
 
 // setProgram re-sends the values of the new program in this order.
-constexpr VstInt32 kResendOrder[] = {kMinFreq,  kMaxFreq, kLfoFreq,   kLfoType,   kDetectVol, kDetectRel,
-                                     kCutoff,   kRed,     kFilter,    kRedAmount, kResonance, kEqFreq,
-                                     kEqAmount, kMix,     kRedOn,     kEqOn,      kIntOn,     kInterpol};
+constexpr VstInt32 kResendOrder[] = {kMinFreq,  kMaxFreq, kLfoFreq, kLfoType,   kDetectVol, kDetectRel,
+                                     kCutoff,   kRed,     kFilter,  kRedAmount, kResonance, kEqFreq,
+                                     kEqAmount, kMix,     kRedOn,   kEqOn,      kIntOn,     kInterpol};
 static_assert(coversEveryParameter(kResendOrder));
 
 // The display splits 0..1 into as many equal ranges as the parameter has
@@ -35,7 +35,7 @@ const char* shownStepName(const ParameterInfo& parameter, float v) {
 
 AutoFilter::AutoFilter(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
   // Without an editor the effect still runs; setEditor then clears the flag.
-  setEditor(new (std::nothrow) AutoFilterEditor(this));
+  setEditor(new (std::nothrow) VstEditor(this));
 
   programs.reset(new (std::nothrow) AutoFilterProgram[kNumPrograms]);
   if (programs)

@@ -1,6 +1,6 @@
 // Base of a plug-in's editor as the effect's dispatcher sees it: rectangle,
-// open, close, idle, keys and the knob mode. The GUI editor base adds the
-// kit's frame; the effect forwards its parameter writes through setParameter.
+// open, close, idle, keys and the knob mode; the effect forwards its
+// parameter writes through setParameter.
 #pragma once
 
 #include "vst/aeffect.h"

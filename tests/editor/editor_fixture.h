@@ -13,6 +13,7 @@
 #include "host/test_host.h"
 #include "plugin/autofilter.h"
 #include "plugin/entry.h"
+#include "plugin/vst_editor.h"
 
 // Positions of the views in the frame, in their creation order.
 enum ViewIndex {
@@ -49,7 +50,7 @@ class EditorFixture : public ::testing::Test {
     descriptor = host.createEffect(createEffectInstance);
     ASSERT_NE(descriptor, nullptr);
     effect = static_cast<AutoFilter*>(static_cast<AudioEffect*>(descriptor->object));
-    editor = static_cast<AutoFilterEditor*>(effect->getEditor());
+    editor = &static_cast<VstEditor*>(effect->getEditor())->panel();
     ASSERT_NE(editor, nullptr);
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include "host/test_host.h"
 #include "plugin/autofilter.h"
 #include "plugin/entry.h"
+#include "plugin/vst_editor.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   }
   effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
   effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0);
-  auto* editor = static_cast<AutoFilterEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor());
+  AutoFilterEditor* editor = &static_cast<VstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor())->panel();
   const bool written = writeImageFile(editor->getFrame()->getPixels(), argv[1]);
   EffectHandle(effect).close();
   if (!written) {

@@ -25,8 +25,7 @@ inline CPixelBuffer headlessRendering() {
   setKnownValues(effect);
   effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
   effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0);
-  AutoFilterEditor* editor = static_cast<AutoFilterEditor*>(
-      static_cast<AudioEffect*>(effect->object)->getEditor());
+  AutoFilterEditor* editor = &static_cast<VstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor())->panel();
   CPixelBuffer pixels = editor->getFrame()->getPixels();
   EffectHandle(effect).close();
   return pixels;

@@ -1,0 +1,111 @@
+// The editor's layout: one row per view, in the order the views are created,
+// which is also the order they are drawn in. Each parameter has exactly one
+// control; five of them also have a value display.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/value_converters.h"
+#include "gui/controls.h"
+#include "params/parameters.h"
+
+// The bitmaps loaded at every opening, in the order they are held.
+enum EditorBitmap : std::int32_t {
+  kDetectVolHandle,
+  kDetectRelHandle,
+  kLfoFreqHandle,
+  kCutoffHandle,
+  kResonanceHandle,
+  kMinFreqMarker,
+  kMaxFreqMarker,
+  kOnOffImages,
+  kKnobStrip,
+  kLfoTypeStrip,
+  kFilterStrip,
+  kAboutImage,
+  kNumEditorBitmaps
+};
+
+inline constexpr long kEditorBitmapIds[kNumEditorBitmaps] = {119, 120, 121, 122, 123, 124,
+                                                             125, 126, 128, 130, 131, 132};
+inline constexpr long kPanelBitmapId = 118;
+
+struct SliderRow {
+  AutoFilterParameter parameter;
+  CRect size;
+  EditorBitmap handle;
+  long iMinPos;
+  long iMaxPos;
+};
+
+struct KnobRow {
+  AutoFilterParameter parameter;
+  CRect size;
+  EditorBitmap strip;
+  long subPixmaps;
+};
+
+struct ButtonRow {
+  AutoFilterParameter parameter;
+  CRect size;
+};
+
+struct DisplayRow {
+  AutoFilterParameter parameter;
+  CRect size;
+  CColor grey;
+  CParamDisplayConvert convert;
+};
+
+inline constexpr SliderRow kSliderRows[] = {
+    {kMinFreq, {30, 110, 254, 116}, kMinFreqMarker, 31, 209},
+    {kMaxFreq, {54, 125, 254, 132}, kMaxFreqMarker, 56, 230},
+    {kCutoff, {44, 116, 228, 125}, kCutoffHandle, 43, 214},
+    {kDetectVol, {44, 30, 228, 50}, kDetectVolHandle, 43, 214},
+    {kDetectRel, {44, 57, 228, 77}, kDetectRelHandle, 43, 214},
+    {kLfoFreq, {44, 84, 228, 104}, kLfoFreqHandle, 43, 214},
+    {kResonance, {44, 138, 228, 158}, kResonanceHandle, 43, 214},
+};
+
+// A knob's strip holds one image per waveform or filter type, or 140 for a
+// continuous knob.
+inline constexpr long kContinuousKnobImages = 140;
+
+inline constexpr KnobRow kKnobRows[] = {
+    {kLfoType, {273, 62, 306, 93}, kLfoTypeStrip, kNumWaveforms},
+    {kFilter, {273, 116, 306, 147}, kFilterStrip, kNumFilterTypes},
+    {kRed, {409, 62, 440, 93}, kKnobStrip, kContinuousKnobImages},
+    {kRedAmount, {466, 62, 497, 93}, kKnobStrip, kContinuousKnobImages},
+    {kEqFreq, {409, 116, 440, 147}, kKnobStrip, kContinuousKnobImages},
+    {kEqAmount, {466, 116, 497, 147}, kKnobStrip, kContinuousKnobImages},
+    {kInterpol, {540, 62, 571, 93}, kKnobStrip, kContinuousKnobImages},
+    {kMix, {540, 116, 571, 147}, kKnobStrip, kContinuousKnobImages},
+};
+
+inline constexpr ButtonRow kButtonRows[] = {
+    {kRedOn, {390, 50, 398, 57}},
+    {kEqOn, {390, 104, 398, 111}},
+    {kIntOn, {526, 50, 534, 57}},
+};
+
+inline constexpr DisplayRow kDisplayRows[] = {
+    {kDetectVol, {96, 23, 140, 30}, {244, 244, 244, 0}, decibelStringConvert},
+    {kDetectRel, {96, 50, 140, 57}, {242, 242, 242, 0}, millisecondStringConvert},
+    {kLfoFreq, {96, 77, 140, 84}, {240, 240, 240, 0}, hertzStringConvert},
+    {kCutoff, {96, 104, 140, 111}, {239, 239, 239, 0}, percentStringConvert},
+    {kResonance, {96, 131, 140, 138}, {239, 239, 239, 0}, percentStringConvert},
+};
+
+// The three sliders of the CUTOFF group: a change of any one sets all three,
+// the others from the values the format reads back.
+inline constexpr AutoFilterParameter kCutoffGroup[] = {kMinFreq, kMaxFreq, kCutoff};
+
+constexpr bool everyParameterHasOneControl() {
+  std::int32_t tags[std::size(kSliderRows) + std::size(kKnobRows) + std::size(kButtonRows)] = {};
+  std::size_t n = 0;
+  for (const SliderRow& row : kSliderRows) tags[n++] = row.parameter;
+  for (const KnobRow& row : kKnobRows) tags[n++] = row.parameter;
+  for (const ButtonRow& row : kButtonRows) tags[n++] = row.parameter;
+  return coversEveryParameter(tags);
+}
+static_assert(everyParameterHasOneControl(), "the editor needs one control per parameter");

@@ -1,0 +1,48 @@
+#include "plugin/vst_editor.h"
+
+VstEditor::VstEditor(AudioEffectX* effect) : AEffEditor(effect), effectX(effect), editor(*this) {
+  rect.bottom = static_cast<VstInt16>(editor.getHeight());
+  rect.right = static_cast<VstInt16>(editor.getWidth());
+}
+
+bool VstEditor::getRect(ERect** editorRect) {
+  *editorRect = &rect;
+  return true;
+}
+
+bool VstEditor::open(void* parentWindow) {
+  AEffEditor::open(parentWindow);
+  return editor.open(parentWindow);
+}
+
+void VstEditor::close() {
+  editor.close();
+  AEffEditor::close();
+}
+
+bool VstEditor::onKeyDown(VstKeyCode& key) {
+  CKeyEvent event;
+  switch (key.virt) {
+    case VKEY_LEFT:
+      event.key = CKeyEvent::kLeft;
+      break;
+    case VKEY_UP:
+      event.key = CKeyEvent::kUp;
+      break;
+    case VKEY_RIGHT:
+      event.key = CKeyEvent::kRight;
+      break;
+    case VKEY_DOWN:
+      event.key = CKeyEvent::kDown;
+      break;
+    default:
+      return false;
+  }
+  event.shift = (key.modifier & MODIFIER_SHIFT) != 0;
+  return editor.onKeyDown(event);
+}
+
+bool VstEditor::setKnobMode(VstInt32 mode) {
+  ::setKnobMode(mode);
+  return true;
+}
