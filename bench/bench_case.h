@@ -1,20 +1,21 @@
-// One configuration of the chain to measure: filter type, the three stages
-// behind it on or off, a sweeping or a static cutoff, and the block size.
+// The configurations the benchmarks measure: program 0 of the factory bank
+// as it is, then with one or more parameters changed, each at two block
+// sizes.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
-enum class FilterKind { kResonator, kFuse, kLadder };
-
-struct BenchCase {
-  FilterKind filter;
-  bool stages;
-  bool sweep;
-  int block;
-
-  std::string name() const {
-    static const char* const kFilterNames[] = {"resonator", "fuse", "ladder"};
-    return std::string(kFilterNames[static_cast<int>(filter)]) + "/stages:" + (stages ? "on" : "off") +
-           "/lfo:" + (sweep ? "sweep" : "static") + "/block:" + std::to_string(block);
-  }
+struct EffectCase {
+  std::string name;
+  std::vector<std::pair<int, float>> settings;  // parameter index, value, over program 0
 };
+
+const std::vector<EffectCase>& effectCases();
+
+inline constexpr int kBlockSizes[] = {32, 512};
+inline constexpr float kBenchSampleRate = 48000;
+
+// White noise at about -6 dB, the same for every effect and run.
+std::vector<float> benchNoise(int length);

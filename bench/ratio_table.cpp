@@ -1,49 +1,72 @@
 #include "bench/ratio_table.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <thread>
+
+#include "bench/bench_case.h"
 
 namespace {
 
-constexpr char kChainPrefix[] = "chain/";
-constexpr char kFloorPrefix[] = "floor/";
+constexpr char kPerFrameCounter[] = "per_frame";
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string formatted(double value) {
+std::string figure(double value) {
+  if (value <= 0) return "-";
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
 }
 
+std::string ratio(double numerator, double denominator) {
+  return numerator > 0 && denominator > 0 ? figure(numerator / denominator) : "-";
+}
+
 }  // namespace
+
+std::string benchmarkName(const std::string& column, const std::string& caseName, int block) {
+  std::string name = column;
+  name.append("/").append(caseName);
+  if (block > 0) name.append("/").append(std::to_string(block));
+  return name;
+}
+
+void reportPerFrame(benchmark::State& state, int block) {
+  state.counters[kPerFrameCounter] = benchmark::Counter(
+      double(state.iterations()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 void RatioTable::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    const auto counter = run.counters.find(kPerSampleCounter);
-    if (run.run_type != Run::RT_Iteration || counter == run.counters.end()) continue;
-    const std::string name = run.run_name.function_name;
-    const bool isChain = startsWith(name, kChainPrefix);
-    if (!isChain && !startsWith(name, kFloorPrefix)) continue;
-    const std::string key = name.substr(sizeof kChainPrefix - 1);
-    if (std::find(order.begin(), order.end(), key) == order.end()) order.push_back(key);
-    Mean& mean = (isChain ? chain : floor)[key];
-    mean.sum += counter->second.value * 1e9;  // the counter is seconds per sample
-    ++mean.count;
+    if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
+    const auto counter = run.counters.find(kPerFrameCounter);
+    // Per-frame counters are seconds; construction reports its time per instance.
+    medians[run.run_name.function_name] =
+        counter != run.counters.end() ? counter->second.value * 1e9 : run.GetAdjustedRealTime();
   }
   ConsoleReporter::ReportRuns(runs);
 }
 
-void RatioTable::printTable() const {
-  auto cell = [](const std::map<std::string, Mean>& column, const std::string& key) {
-    const auto found = column.find(key);
-    return found == column.end() ? std::string("-") : formatted(found->second.value());
-  };
-  std::printf("\n%-40s %12s %12s %12s\n", "case (ns per sample)", "chain", "floor", "chain/floor");
-  for (const std::string& key : order) {
-    const auto c = chain.find(key), f = floor.find(key);
-    const bool both = c != chain.end() && f != floor.end() && f->second.value() > 0;
-    std::printf("%-40s %12s %12s %12s\n", key.c_str(), cell(chain, key).c_str(), cell(floor, key).c_str(),
-                both ? formatted(c->second.value() / f->second.value()).c_str() : "-");
-  }
+double RatioTable::median(const std::string& name) const {
+  const auto found = medians.find(name);
+  return found == medians.end() ? 0 : found->second;
+}
+
+void RatioTable::printTable(const std::string& peerNote) const {
+  std::printf("\nns per frame, medians; %u cores; one thread.\n", std::thread::hardware_concurrency());
+  if (!peerNote.empty()) std::printf("%s\n", peerNote.c_str());
+  std::printf("%-22s %6s %8s %8s %7s %10s %8s %8s %7s\n", "case", "block", "morvel", "peer", "/peer", "recursion",
+              "coeffs", "floor", "/floor");
+  for (const EffectCase& c : effectCases())
+    for (int block : kBlockSizes) {
+      const double morvel = median(benchmarkName(kMorvelColumn, c.name, block));
+      const double peer = median(benchmarkName(kPeerColumn, "", block));
+      const double recursion = median(benchmarkName(kRecursionColumn, c.name, block));
+      const double coefficients = median(benchmarkName(kCoefficientColumn, c.name, block));
+      const double floor = recursion > 0 && coefficients > 0 ? recursion + coefficients : 0;
+      std::printf("%-22s %6d %8s %8s %7s %10s %8s %8s %7s\n", c.name.c_str(), block, figure(morvel).c_str(),
+                  figure(peer).c_str(), ratio(morvel, peer).c_str(), figure(recursion).c_str(),
+                  figure(coefficients).c_str(), figure(floor).c_str(), ratio(morvel, floor).c_str());
+    }
+  std::printf("construction, us per instance: morvel %s, peer %s\n",
+              figure(median(benchmarkName(kConstructionColumn, "morvel", 0)) / 1000).c_str(),
+              figure(median(benchmarkName(kConstructionColumn, "peer", 0)) / 1000).c_str());
 }

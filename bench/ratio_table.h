@@ -1,30 +1,35 @@
-// Collects each run's nanoseconds per sample while the console reporter
-// prints as usual, then prints chain beside floor with their ratio.
+// Collects the median of every benchmark's repetitions while the console
+// reporter prints as usual, then prints one table: each case's cost per
+// frame beside the peer's and beside its exact floor, and the cost of
+// constructing an instance.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
-#include <vector>
 
-// Every benchmark reports its cost per sample in this counter.
-inline constexpr char kPerSampleCounter[] = "per_sample";
+// The columns; a benchmark's name is column/case/block.
+inline constexpr char kMorvelColumn[] = "morvel";
+inline constexpr char kPeerColumn[] = "peer";
+inline constexpr char kRecursionColumn[] = "recursion";
+inline constexpr char kCoefficientColumn[] = "coefficients";
+inline constexpr char kConstructionColumn[] = "construction";
+
+std::string benchmarkName(const std::string& column, const std::string& caseName, int block);
+
+// Every processing benchmark reports its cost per frame in this counter.
+void reportPerFrame(benchmark::State& state, int block);
 
 class RatioTable : public benchmark::ConsoleReporter {
  public:
   explicit RatioTable(OutputOptions options) : ConsoleReporter(options) {}
 
   void ReportRuns(const std::vector<Run>& runs) override;
-  // The table of case, chain and floor ns/sample and chain/floor.
-  void printTable() const;
+  // peerNote explains a missing peer column; empty when the peer ran.
+  void printTable(const std::string& peerNote) const;
 
  private:
-  struct Mean {
-    double sum = 0;
-    int count = 0;
-    double value() const { return count ? sum / count : 0; }
-  };
-  std::map<std::string, Mean> chain, floor;
-  std::vector<std::string> order;
+  double median(const std::string& name) const;  // ns per frame or per instance; 0 if not run
+  std::map<std::string, double> medians;
 };
