@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 struct PlatformServices {
   // Writes the bank's folder into `folder`, at most `limit` bytes with the
@@ -26,6 +27,11 @@ constexpr std::size_t kBankFolderLimit = 200;  // terminator included
 
 // The file name with its leading separator, as appended to the folder.
 extern const char kBankFileName[];
+
+// Opens the bank file for reading as raw bytes, or returns null. Anything at
+// the path that is not a regular file (a FIFO, a folder, a device) cannot be
+// opened, and opening never waits.
+std::FILE* openBankFile(const char* path);
 
 // Builds the bank file's path: the folder, then the file name; after a
 // failed lookup the file name alone. Returns whether the lookup succeeded.

@@ -1,5 +1,6 @@
 // Windows: the installer records the plug-in's folder in the registry, and
 // failures are shown in modal message boxes.
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -25,3 +26,16 @@ void messageBox(const char* text) { MessageBoxA(nullptr, text, "morvel: Load Err
 }  // namespace
 
 const PlatformServices kNativePlatformServices = {registryFolder, messageBox};
+
+// A folder cannot be opened here at all; the type check refuses whatever
+// else is not a plain file.
+std::FILE* openBankFile(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return nullptr;
+  struct _stat64 status {};
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}

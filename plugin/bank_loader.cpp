@@ -58,7 +58,7 @@ void loadFactoryBank(AudioEffect& effect, bool needsSwap, const PlatformServices
   char path[kBankPathSize];
   if (!buildBankPath(services, path)) services.alert(kRegistryMessage);
 
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = openBankFile(path);
   if (!file) {
     services.alert(kOpenMessage);
     return;

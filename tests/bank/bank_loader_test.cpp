@@ -4,6 +4,15 @@
 
 #include <optional>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+#endif
+
 #include "params/parameters.h"
 #include "plugin/autofilter.h"
 #include "plugin/bank_format.h"
@@ -194,5 +203,67 @@ TEST(BankLoader, SameProgramsWithAndWithoutSwapping) {
   }
   EXPECT_STREQ(fromNative.program(4).name, "Bank 5");
 }
+
+#ifndef _WIN32
+// Holds a FIFO's write end open from a thread of its own, so a loader that
+// opened the FIFO would read an empty file (and say the bank is corrupted)
+// instead of waiting forever for a writer.
+class FifoWriter {
+ public:
+  explicit FifoWriter(std::filesystem::path fifo) : fifo(std::move(fifo)), writer([this] {
+    const int fd = open(this->fifo.c_str(), O_WRONLY);  // waits for a reader
+    if (fd >= 0) close(fd);
+  }) {}
+  // A reader of our own lets the writer's open return, whenever it comes.
+  ~FifoWriter() {
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0) close(reader);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::filesystem::path fifo;
+  std::thread writer;
+};
+
+// Whatever is at the bank path that is not a plain file counts as a file
+// that cannot be opened, and construction never waits on it.
+TEST(BankLoader, AnythingButAPlainFileCannotBeOpened) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder&, const fs::path&)> make;
+    std::vector<std::string> alerts;
+  };
+  const std::vector<unsigned char> valid = writeBank(distinctEntries(3));
+  const Case cases[] = {
+      {"FIFO", [](const TempFolder&, const fs::path& bank) { ASSERT_EQ(mkfifo(bank.c_str(), 0600), 0); }, {kOpenMessage}},
+      {"folder", [](const TempFolder&, const fs::path& bank) { fs::create_directory(bank); }, {kOpenMessage}},
+      {"device", [](const TempFolder&, const fs::path& bank) { fs::create_symlink("/dev/zero", bank); }, {kOpenMessage}},
+      {"link to a bank",
+       [&](const TempFolder& folder, const fs::path& bank) {
+         folder.write("real.fxb", valid);
+         fs::create_symlink("real.fxb", bank);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path bank = folder.path() / kBankFile;
+    c.make(folder, bank);
+    std::optional<FifoWriter> writer;
+    if (fs::is_fifo(bank)) writer.emplace(bank);
+    RecordingPlatform platform(folder.path());
+
+    AutoFilter effect(silentHost);
+
+    EXPECT_EQ(RecordingPlatform::alerts(), c.alerts);
+    EXPECT_STREQ(effect.program(0).name, c.alerts.empty() ? "Bank 1" : "Init");
+  }
+}
+#endif
 
 }  // namespace

@@ -110,6 +110,7 @@ struct InstalledBank {
   std::optional<std::vector<unsigned char>> file;  // none: the folder holds no bank
   int loaded;
   std::vector<std::string> texts;
+  bool folderAtBankPath = false;
 };
 
 std::vector<unsigned char> withKind(std::vector<unsigned char> image, std::size_t offset, const char (&kind)[5]) {
@@ -127,6 +128,7 @@ TEST_F(WithRegistryValue, ShowsOneMessagePerFailureAndNoneForAValidBank) {
   const std::vector<unsigned char> truncated(valid.begin(), valid.begin() + kBankHeaderSize - 1);
   const InstalledBank cases[] = {
       {"no bank", std::nullopt, 0, {kOpenMessage}},
+      {"a folder at the bank path", std::nullopt, 0, {kOpenMessage}, true},
       {"empty file", std::vector<unsigned char>{}, 0, {kCorruptedMessage}},
       {"shorter than its header", truncated, 0, {kCorruptedMessage}},
       {"a chunk bank", withKind(valid, 0, "FBCh"), 0, {kCorruptedMessage}},
@@ -136,12 +138,13 @@ TEST_F(WithRegistryValue, ShowsOneMessagePerFailureAndNoneForAValidBank) {
   const std::filesystem::path file = *folder / kBankFile;
   for (const InstalledBank& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file);
     if (c.file) writeFile(file, *c.file);
+    if (c.folderAtBankPath) std::filesystem::create_directory(file);
     EXPECT_EQ(construct(), c.texts);
     expectLoaded(entries, c.loaded);
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(file);
 }
 
 }  // namespace
