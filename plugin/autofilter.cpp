@@ -95,6 +95,7 @@ void AutoFilter::setProgram(VstInt32 program) {
 }
 
 void AutoFilter::setProgramName(char* name) {
+  const std::lock_guard<std::mutex> lock(nameLock);
   char* target = currentProgram().name;
   int length = 0;
   while (length < kProgramNameSize - 1 && name[length] != '\0') {
@@ -106,6 +107,7 @@ void AutoFilter::setProgramName(char* name) {
 
 void AutoFilter::getProgramName(char* name) {
   const VstInt32 number = relaxedCurrentProgram();
+  const std::lock_guard<std::mutex> lock(nameLock);
   const char* stored = programs[number].name;
   if (std::strcmp(stored, "Init") == 0)
     std::snprintf(name, kProgramNameSize, "Init %d", number + 1);

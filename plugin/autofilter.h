@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "engine/engine.h"
 #include "params/program.h"
@@ -45,6 +46,9 @@ class AutoFilter : public AudioEffectX, public FilterStateOwner {
 
   AudioEngine engine;
   float replaceOutput = 0;
+  // Program names are set and read by the host's other threads, never by
+  // audio: a lock between those keeps each name whole.
+  std::mutex nameLock;
 };
 
 // Set when the constructor could not allocate what the effect needs; main

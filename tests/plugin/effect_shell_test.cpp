@@ -1,6 +1,10 @@
 // The effect object itself: what it forwards to its editor, what it tells the
 // host, and how it was constructed.
+#include <atomic>
 #include <cstring>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +147,31 @@ TEST(EffectConstruction, IsLittleEndianAwareAndStartsAtProgramZero) {
   EXPECT_EQ(effect.getAeffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
   EXPECT_EQ(effect.audioEngine().filterSection().filterType, 0.0f);
   EXPECT_EQ(effect.audioEngine().glidedCutoff(), 0.0f);
+}
+
+// One thread names the current program while another reads the name: each
+// read is one of the names set, whole (and ThreadSanitizer sees no race).
+TEST(ProgramNames, StayWholeWhenSetAndReadFromTwoThreads) {
+  AutoFilter effect(&TestHost::callback);
+  std::string names[] = {"Twenty-three characters", "bb", "Init"};
+  const std::set<std::string> readable = {names[0], names[1], "Init 1"};
+  effect.setProgramName(names[0].data());
+  constexpr int kRounds = 20000;
+  std::atomic<bool> go{false};
+  std::thread writer([&] {
+    while (!go) std::this_thread::yield();
+    for (int i = 0; i < kRounds; ++i) effect.setProgramName(names[i % 3].data());
+  });
+  int torn = 0;
+  std::string example;
+  go = true;
+  for (int i = 0; i < kRounds; ++i) {
+    char name[64] = {};
+    effect.getProgramName(name);
+    if (!readable.count(name) && !torn++) example = name;
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0) << "for example \"" << example << "\"";
 }
 
 }  // namespace
