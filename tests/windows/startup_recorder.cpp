@@ -19,13 +19,24 @@ LSTATUS WINAPI recordRegOpenKey(HKEY parent, LPCSTR subKey, DWORD options, REGSA
   return system(parent, subKey, options, access, result);
 }
 
+LSTATUS WINAPI recordRegOpenKeyHidingProduct(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access,
+                                             PHKEY result) {
+  if (parent == HKEY_LOCAL_MACHINE && subKey && lstrcmpiA(subKey, "SOFTWARE\\larkhollow\\morvel Demo") == 0) {
+    StartupRecorder::registryAccess().push_back(access);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return recordRegOpenKey(parent, subKey, options, access, result);
+}
+
 }  // namespace
 
-StartupRecorder::StartupRecorder(HMODULE patched)
+StartupRecorder::StartupRecorder(HMODULE patched, ProductKey productKey)
     : module(patched),
       originalMessageBox(replaceImport(module, "user32.dll", "MessageBoxA", reinterpret_cast<void*>(recordMessageBox))),
-      originalRegOpenKey(
-          replaceImport(module, "advapi32.dll", "RegOpenKeyExA", reinterpret_cast<void*>(recordRegOpenKey))) {
+      originalRegOpenKey(replaceImport(module, "advapi32.dll", "RegOpenKeyExA",
+                                       productKey == ProductKey::kHidden
+                                           ? reinterpret_cast<void*>(recordRegOpenKeyHidingProduct)
+                                           : reinterpret_cast<void*>(recordRegOpenKey))) {
   clear();
 }
 
