@@ -1,0 +1,60 @@
+// The effect as one LV2 instance: one audio input, one audio output, the
+// parameters as control ports and the Cutoff the engine holds as a control
+// output. It runs the same engine call as the VST 2 shell's replacing
+// output, on a program record of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "lv2/ports.h"
+
+class Lv2AutoFilter : public FilterStateOwner {
+ public:
+  explicit Lv2AutoFilter(double sampleRate);
+
+  void connectPort(std::uint32_t port, void* data);
+  void run(std::uint32_t sampleCount);
+  void clearFilterState() override { engine.clearFilterState(); }
+
+  // The record's Cutoff and the Cutoff port value it last took, as one
+  // instant: the host may save while run goes on.
+  struct HeldCutoff {
+    float cutoff;
+    float portValue;
+  };
+  HeldCutoff heldCutoff() const;
+  // A restore: at the next run every port is applied again, as a VST 2
+  // program switch re-sends every value, and then, when the Cutoff port
+  // still holds `held.portValue`, the record's Cutoff becomes `held.cutoff`.
+  void restore(const HeldCutoff* held);
+
+ private:
+  // The engine's second output channel, which a mono plug-in has no use for.
+  static constexpr std::int32_t kChunk = 256;
+
+  void applyRestore();
+  void applyChangedPorts();
+  void publishCutoff();
+
+  AutoFilterProgram program;
+  AudioEngine engine;
+  float sampleRate;
+
+  const float* input = nullptr;
+  float* output = nullptr;
+  const float* controls[kNumParams] = {};
+  float* currentCutoff = nullptr;
+
+  // What each control port held when it was last applied.
+  bool held[kNumParams] = {};
+  std::uint32_t heldBits[kNumParams] = {};
+
+  std::atomic<std::uint64_t> publishedCutoff{0};
+  std::atomic<bool> restorePending{false};
+  bool restoreHasCutoff = false;
+  HeldCutoff restoredCutoff{};
+
+  float unusedChannel[kChunk] = {};
+};
