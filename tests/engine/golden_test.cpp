@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,47 +15,14 @@
 #include "tests/engine/golden/plugin_target.h"
 #include "tests/engine/golden/scenarios.h"
 #include "tests/engine/reference/model_target.h"
+#include "tests/sample_bits.h"
 
 namespace {
-
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples) {
-  std::vector<std::uint32_t> bits;
-  for (float sample : samples) bits.push_back(bitsOf(sample));
-  return bits;
-}
 
 const GoldenData* goldenFor(const std::string& name) {
   for (const GoldenData* data = kGoldenData; data->name; ++data)
     if (name == data->name) return data;
   return nullptr;
-}
-
-std::string hex(std::uint32_t bits) {
-  std::ostringstream text;
-  text << std::hex << bits;
-  return text.str();
-}
-
-// Equal bits everywhere, or the first difference and how many there are.
-::testing::AssertionResult sameBits(const std::vector<std::uint32_t>& expected,
-                                    const std::vector<std::uint32_t>& actual) {
-  if (expected.size() != actual.size())
-    return ::testing::AssertionFailure() << expected.size() << " samples expected, " << actual.size() << " given";
-  std::size_t first = expected.size();
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] == actual[i]) continue;
-    if (differing++ == 0) first = i;
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " samples differ; the first at " << first << ": expected 0x"
-                                       << hex(expected[first]) << ", got 0x" << hex(actual[first]);
 }
 
 std::vector<std::uint32_t> goldenBits(const std::string& name) {

@@ -1,0 +1,91 @@
+// A small LV2 host on lilv for the tests: it loads the bundle this build
+// made (or MORVEL_LV2_BUNDLE), finds the plug-in by its URI and runs
+// instances of it block by block, as a host does.
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lv2/ports.h"
+
+// URIs to URIDs and back, for the instances and for lilv's state functions.
+class UridMap {
+ public:
+  UridMap();
+  LV2_URID_Map* map() { return &mapFeatureData; }
+  LV2_URID_Unmap* unmap() { return &unmapFeatureData; }
+  LV2_URID idOf(const char* uri);
+  const char* uriOf(LV2_URID id) const;
+
+ private:
+  std::vector<std::string> uris;
+  LV2_URID_Map mapFeatureData;
+  LV2_URID_Unmap unmapFeatureData;
+};
+
+class Lv2World {
+ public:
+  explicit Lv2World(const std::string& bundle = bundlePath());
+  ~Lv2World();
+  Lv2World(const Lv2World&) = delete;
+  Lv2World& operator=(const Lv2World&) = delete;
+
+  static std::string bundlePath();
+
+  LilvWorld* world() const { return lilvWorld; }
+  // The plug-in by its URI; null when the bundle does not describe it.
+  const LilvPlugin* plugin() const { return found; }
+  LilvNode* uri(const char* text) const;  // caller frees
+  UridMap& urids() { return map; }
+  const LV2_Feature* const* features() const { return featureList; }
+
+ private:
+  LilvWorld* lilvWorld;
+  const LilvPlugin* found = nullptr;
+  UridMap map;
+  LV2_Feature mapFeature;
+  LV2_Feature unmapFeature;
+  const LV2_Feature* featureList[3];
+};
+
+// One instance with its control values; each run hands it one block.
+class Lv2Instance {
+ public:
+  Lv2Instance(Lv2World& world, double sampleRate);
+  ~Lv2Instance();
+  Lv2Instance(const Lv2Instance&) = delete;
+  Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+  bool loaded() const { return instance != nullptr; }
+  LilvInstance* lilvInstance() const { return instance; }
+
+  void setControl(std::uint32_t port, float value) { controls[port] = value; }
+  float control(std::uint32_t port) const { return controls[port]; }
+  void setParameter(std::int32_t index, float value) { setControl(lv2port::parameterPort(index), value); }
+  float currentCutoff() const { return controls[lv2port::kCurrentCutoff]; }
+
+  // In place when input == output.
+  void run(const float* input, float* output, std::uint32_t count);
+
+  // The host's side of a session: the state with the port values, as text,
+  // and back into this instance.
+  std::string saveState();
+  bool restoreState(const std::string& text);
+  // A preset as hosts apply one (lilv_state_restore); false if not found.
+  bool applyPreset(const char* presetUri);
+
+ private:
+  bool restore(LilvState* state);
+
+  Lv2World& world;
+  LilvInstance* instance = nullptr;
+  float controls[lv2port::kNumPorts] = {};
+};
+
+// The port's lv2:default, 0 when it has none.
+float portDefault(const LilvPlugin* plugin, const LilvPort* port);
