@@ -7,6 +7,7 @@
 #include "editor/autofiltereditor.h"
 #include "gui/platform/headless.h"
 #include "host/test_host.h"
+#include "platform/platform.h"
 #include "plugin/autofilter.h"
 #include "plugin/entry.h"
 #include "plugin/vst_editor.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::fprintf(argc == 2 ? stdout : stderr, "usage: morvel_editor_screenshot OUTPUT.png|OUTPUT.bmp\n");
     return argc == 2 ? 0 : 2;
   }
+  // The picture shows the default programs: no bank lies beside this tool,
+  // and that is no error worth a line.
+  replacePlatformServices({kNativePlatformServices.findBankFolder, [](const char*) {}});
   TestHost host;
   AEffect* effect = host.createEffect(createEffectInstance);
   if (!effect) {
