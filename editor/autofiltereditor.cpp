@@ -53,6 +53,10 @@ bool AutoFilterEditor::open(void* parentWindow) {
   windowOpen.store(true);
 
   frame = new CFrame(CRect(0, 0, getWidth(), getHeight()), parentWindow, this);
+  if (parentWindow && !frame->hasSystemWindow()) {
+    close();  // the host's window cannot hold ours (gone, or no window system)
+    return false;
+  }
   frame->setBackground(background);
   createViews();
   return true;

@@ -1,11 +1,20 @@
 // X11: a child window of the host's window (its id is the parent handle).
 // The plug-in has no event loop here, so the frame's idle step drains the
 // connection; the buffer is shown with XPutImage.
+//
+// The host owns the parent and may destroy it (and our window with it) at
+// any time, and Xlib's default error handler ends the process on the error
+// that follows. So every request runs in a session: the process's one
+// connection locked, an error trap installed that takes the errors of this
+// connection and hands any other to the handler that was there before, and
+// everything sent synced before that handler is put back.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "gui/cdrawcontext.h"
@@ -13,6 +22,66 @@
 #include "gui/platform/window.h"
 
 namespace {
+
+class X11Window;
+
+// One connection for every editor of the process: a server takes a limited
+// number of clients. Open while any window uses it; guarded by the mutex.
+std::mutex connectionMutex;
+Display* sharedDisplay = nullptr;
+int connectionUsers = 0;
+std::vector<X11Window*> openWindows;
+
+XErrorHandler handlerBeforeTrap = nullptr;
+int trappedErrors = 0;
+
+int trapError(Display* display, XErrorEvent* error) {
+  if (display == sharedDisplay) {
+    ++trappedErrors;
+    return 0;
+  }
+  return handlerBeforeTrap ? handlerBeforeTrap(display, error) : 0;
+}
+
+class XSession {
+ public:
+  XSession() : lock(connectionMutex) {
+    handlerBeforeTrap = XSetErrorHandler(trapError);
+    errorsBefore = trappedErrors;
+  }
+  ~XSession() {
+    if (sharedDisplay) sync();
+    // Another thread may have set a handler of its own meanwhile; keep it.
+    const XErrorHandler current = XSetErrorHandler(handlerBeforeTrap);
+    if (current != trapError) XSetErrorHandler(current);
+  }
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  // Opens the shared connection for its first user; false without a server.
+  bool attach() {
+    if (!sharedDisplay) sharedDisplay = XOpenDisplay(nullptr);
+    if (!sharedDisplay) return false;
+    ++connectionUsers;
+    return true;
+  }
+  void detach() {
+    if (--connectionUsers > 0) return;
+    XCloseDisplay(sharedDisplay);
+    sharedDisplay = nullptr;
+  }
+  Display* display() const { return sharedDisplay; }
+  // Waits until the server has answered everything sent, so its errors
+  // arrive inside the trap; true when none came in this session.
+  bool sync() {
+    if (XNextRequest(sharedDisplay) - 1 != LastKnownRequestProcessed(sharedDisplay)) XSync(sharedDisplay, False);
+    return trappedErrors == errorsBefore;
+  }
+
+ private:
+  std::lock_guard<std::mutex> lock;
+  int errorsBefore = 0;
+};
 
 // Where a channel of 0x00RRGGBB goes in the visual's pixel.
 struct ChannelShift {
@@ -85,61 +154,100 @@ class X11Window : public PlatformWindow {
   bool isSystemWindow() const override { return true; }
 
  private:
+  bool createWindow(XSession& session, Window parent);
+  bool prepareImage(XSession& session);
+  // Hands every queued event to the open window it names; in a session.
+  static void distributeEvents(Display* display);
   void handle(XEvent& event);
+  void handleButtonPress(const XButtonEvent& event);
 
   CFrame& frame;
   const CPixelBuffer& buffer;
-  Display* display = nullptr;
+  bool attached = false;
   Window window = 0;
+  // Until the window is gone: destroyed with its parent, or unusable.
+  std::atomic<bool> alive{false};
   GC gc = nullptr;
   XImage* image = nullptr;
   std::vector<std::uint32_t> converted;
   ChannelShift red{0}, green{0}, blue{0};
+  std::vector<XEvent> inbox;  // filled in sessions, by any window's pump
 };
 
 bool X11Window::create(Window parent) {
-  display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  const auto width = static_cast<unsigned>(buffer.width);
-  const auto height = static_cast<unsigned>(buffer.height);
-  window = XCreateSimpleWindow(display, parent, 0, 0, width, height, 0, 0, 0);
+  XSession session;
+  if (!session.attach()) return false;
+  attached = true;
+  openWindows.push_back(this);
+  return createWindow(session, parent) && prepareImage(session) && session.sync();
+}
+
+bool X11Window::createWindow(XSession& session, Window parent) {
+  Display* display = session.display();
+  window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(buffer.width),
+                               static_cast<unsigned>(buffer.height), 0, 0, 0);
+  if (!window || !session.sync()) return false;  // no such parent: nothing was made
+  alive = true;
+  // StructureNotify brings DestroyNotify when the parent's end takes ours.
+  XSelectInput(display, window,
+               ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask |
+                   StructureNotifyMask);
+  gc = XCreateGC(display, window, 0, nullptr);
+  XMapWindow(display, window);
+  return session.sync();
+}
+
+bool X11Window::prepareImage(XSession& session) {
   XWindowAttributes attributes;
-  if (!window || !XGetWindowAttributes(display, window, &attributes)) return false;
+  if (!XGetWindowAttributes(session.display(), window, &attributes)) return false;
   Visual* visual = attributes.visual;
   if (visual->c_class != TrueColor || attributes.depth < 24) return false;
   red = ChannelShift(visual->red_mask);
   green = ChannelShift(visual->green_mask);
   blue = ChannelShift(visual->blue_mask);
+  const auto width = static_cast<unsigned>(buffer.width);
+  const auto height = static_cast<unsigned>(buffer.height);
   converted.assign(static_cast<std::size_t>(width) * height, 0);
-  image = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+  image = XCreateImage(session.display(), visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                        reinterpret_cast<char*>(converted.data()), width, height, 32, static_cast<int>(width * 4));
-  if (!image || image->bits_per_pixel != 32) return false;
-  gc = XCreateGC(display, window, 0, nullptr);
-  XSelectInput(display, window,
-               ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | KeyPressMask);
-  XMapWindow(display, window);
-  XSync(display, False);
-  return true;
+  return image && image->bits_per_pixel == 32;
 }
 
 X11Window::~X11Window() {
-  if (!display) return;
+  XSession session;
+  if (!attached) return;
+  distributeEvents(session.display());  // a DestroyNotify may be waiting
   if (image) {
     image->data = nullptr;  // the vector owns the pixels
     XDestroyImage(image);
   }
-  if (gc) XFreeGC(display, gc);
-  if (window) XDestroyWindow(display, window);
-  XCloseDisplay(display);
+  if (gc) XFreeGC(session.display(), gc);
+  if (alive) XDestroyWindow(session.display(), window);
+  session.sync();
+  std::erase(openWindows, this);
+  session.detach();
 }
 
-void X11Window::pumpEvents() {
+void X11Window::distributeEvents(Display* display) {
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.xany.window == window) handle(event);
+    for (X11Window* target : openWindows) {
+      if (target->window != event.xany.window) continue;
+      if (event.type == DestroyNotify) target->alive = false;
+      target->inbox.push_back(event);
+    }
   }
-  XFlush(display);
+}
+
+void X11Window::pumpEvents() {
+  std::vector<XEvent> events;
+  {
+    XSession session;
+    distributeEvents(session.display());
+    events.swap(inbox);
+  }
+  for (XEvent& event : events) handle(event);
 }
 
 void X11Window::handle(XEvent& event) {
@@ -149,8 +257,7 @@ void X11Window::handle(XEvent& event) {
                     event.xexpose.y + event.xexpose.height));
       break;
     case ButtonPress:
-      if (long button = pressedButton(event.xbutton.button))
-        frame.onMouseDown(CPoint(event.xbutton.x, event.xbutton.y), button | buttonsOf(event.xbutton.state));
+      handleButtonPress(event.xbutton);
       break;
     case MotionNotify:
       frame.onMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), buttonsOf(event.xmotion.state));
@@ -171,9 +278,14 @@ void X11Window::handle(XEvent& event) {
   }
 }
 
+void X11Window::handleButtonPress(const XButtonEvent& event) {
+  const CPoint where(event.x, event.y);
+  if (long button = pressedButton(event.button)) frame.onMouseDown(where, button | buttonsOf(event.state));
+}
+
 void X11Window::present(const CRect& region) {
   const CRect area = region.intersection(CRect(0, 0, buffer.width, buffer.height));
-  if (area.isEmpty()) return;
+  if (area.isEmpty() || !alive) return;
   for (CCoord y = area.top; y < area.bottom; ++y) {
     for (CCoord x = area.left; x < area.right; ++x) {
       const std::uint32_t p = buffer.at(x, y);
@@ -181,9 +293,11 @@ void X11Window::present(const CRect& region) {
           red.place((p >> 16) & 0xFF) | green.place((p >> 8) & 0xFF) | blue.place(p & 0xFF);
     }
   }
-  XPutImage(display, window, gc, image, area.left, area.top, area.left, area.top,
+  XSession session;
+  if (!alive) return;
+  XPutImage(session.display(), window, gc, image, area.left, area.top, area.left, area.top,
             static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
-  XFlush(display);
+  if (!session.sync()) alive = false;
 }
 
 }  // namespace

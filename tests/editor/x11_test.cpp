@@ -1,71 +1,19 @@
 // The Linux library's editor as a host shows it: a child of the host's X11
 // window on a virtual X server started for the test. Its pixels equal the
-// windowless rendering, and a click sent to it changes a parameter.
+// windowless rendering, clicks sent to it change parameters, and no way of
+// treating the host's window badly takes the host down.
 // Xlib's macros (None, Bool, True) must come after the test framework.
 #include "host/plugin_library.h"
 #include "tests/editor/system_window.h"
+#include "tests/virtual_x_server.h"
+#include "tests/x11_host_orders.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-bool executableOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    const std::size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-// An Xvfb on a display number it picks itself, stopped with the object.
-class VirtualXServer {
- public:
-  bool start() {
-    int ready[2];
-    if (pipe(ready) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      close(ready[0]);
-      const std::string fd = std::to_string(ready[1]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) return false;
-    display = ":" + number;
-    return true;
-  }
-  ~VirtualXServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  std::string display;
-
- private:
-  pid_t pid = -1;
-};
 
 std::uint32_t rgbOf(XImage* image, int x, int y) {
   const unsigned long p = XGetPixel(image, x, y);
@@ -96,17 +44,37 @@ void sendClick(Display* display, Window window, int x, int y) {
   XSync(display, False);
 }
 
+void* asParent(Window window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+
+Window createHostWindow(Display* display) {
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+// The editor's window, the only child of the host's.
+Window editorWindowOf(Display* display, Window hostWindow) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, hostWindow, &root, &parent, &children, &count);
+  const Window child = count == 1 ? children[0] : 0;
+  if (children) XFree(children);
+  return child;
+}
+
+#define START_X_SERVER(server, ...)                                                                          \
+  if (!executableOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); X11 test skipped"; \
+  VirtualXServer server;                                                                                     \
+  ASSERT_TRUE(server.start(__VA_ARGS__)) << "Xvfb did not start";                                            \
+  setenv("DISPLAY", server.display.c_str(), 1)
+
 TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
-  if (!executableOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); X11 test skipped";
-  VirtualXServer server;
-  ASSERT_TRUE(server.start()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display.c_str(), 1);
+  START_X_SERVER(server);
   Display* display = XOpenDisplay(server.display.c_str());
   ASSERT_NE(display, nullptr);
-  const Window hostWindow =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
-  XMapWindow(display, hostWindow);
-  XSync(display, False);
+  const Window hostWindow = createHostWindow(display);
 
   PluginLibrary library(MORVEL_PLUGIN_PATH);
   ASSERT_TRUE(library.isOpen()) << library.error();
@@ -115,15 +83,11 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   ASSERT_NE(effect, nullptr);
   EffectHandle handle(effect);
   setKnownValues(effect);
-  ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(hostWindow))), 1);
+  ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, asParent(hostWindow)), 1);
   for (int i = 0; i < 3; ++i) handle.dispatch(effEditIdle);
 
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(display, hostWindow, &root, &parent, &children, &count);
-  ASSERT_EQ(count, 1u) << "the editor made no child window";
-  const Window editorWindow = children[0];
-  XFree(children);
+  const Window editorWindow = editorWindowOf(display, hostWindow);
+  ASSERT_NE(editorWindow, 0u) << "the editor made no child window";
 
   const CPixelBuffer expected = headlessRendering();
   // The server draws the plug-in's requests in its own time.
@@ -154,11 +118,49 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   EXPECT_EQ(automated[0].index, kRedOn);
 
   handle.dispatch(effEditClose);
-  XQueryTree(display, hostWindow, &root, &parent, &children, &count);
-  if (children) XFree(children);
-  EXPECT_EQ(count, 0u) << "close left the child window";
+  EXPECT_EQ(editorWindowOf(display, hostWindow), 0u) << "close left the child window";
   handle.close();
   XDestroyWindow(display, hostWindow);
+  XCloseDisplay(display);
+}
+
+// Each order in a host process of its own, which must live on with its own
+// X error handler in place and working.
+TEST(EditorX11, HostSurvivesWhateverItDoesToItsWindow) {
+  START_X_SERVER(server);
+  PluginLibrary library(MORVEL_PLUGIN_PATH);
+  ASSERT_TRUE(library.isOpen()) << library.error();
+  for (const X11HostOrder& order : kX11HostOrders)
+    EXPECT_EQ(runX11HostOrder(order, library.entry(), server.display), "") << order.name;
+}
+
+// The server takes a limited number of clients: the editors of one process
+// share one connection, so many more open than the limit allows.
+TEST(EditorX11, MoreEditorsOpenThanTheServerTakesClients) {
+  START_X_SERVER(server, {"-maxclients", "64"});
+  Display* display = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(display, nullptr);
+  PluginLibrary library(MORVEL_PLUGIN_PATH);
+  ASSERT_TRUE(library.isOpen()) << library.error();
+  constexpr int kEditors = 72;
+  TestHost host;
+  std::vector<EffectHandle> effects;
+  std::vector<Window> hostWindows;
+  int shown = 0;
+  for (int i = 0; i < kEditors; ++i) {
+    effects.emplace_back(host.createEffect(library.entry()));
+    ASSERT_NE(effects.back().get(), nullptr);
+    hostWindows.push_back(createHostWindow(display));
+    if (effects.back().dispatch(effEditOpen, 0, 0, asParent(hostWindows.back())) == 1 &&
+        editorWindowOf(display, hostWindows.back()))
+      ++shown;
+  }
+  EXPECT_EQ(shown, kEditors);
+  for (EffectHandle& effect : effects) {
+    effect.dispatch(effEditIdle);
+    effect.dispatch(effEditClose);
+    effect.close();
+  }
   XCloseDisplay(display);
 }
 

@@ -1,0 +1,71 @@
+// An Xvfb on a display number it picks itself, stopped with the object; for
+// the programs that need an X server where there may be none.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+inline bool executableOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+class VirtualXServer {
+ public:
+  VirtualXServer() = default;
+  VirtualXServer(const VirtualXServer&) = delete;
+  VirtualXServer& operator=(const VirtualXServer&) = delete;
+  ~VirtualXServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // extraArguments go to Xvfb as they are (for example "-maxclients", "64").
+  bool start(const std::vector<std::string>& extraArguments = {}) {
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                      "800x600x24", "-nolisten", "tcp"};
+    words.insert(words.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDERR_FILENO);
+      execvp("Xvfb", argv.data());
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) return false;
+    display = ":" + number;
+    return true;
+  }
+
+  std::string display;
+
+ private:
+  pid_t pid = -1;
+};
