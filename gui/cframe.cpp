@@ -108,3 +108,10 @@ bool CFrame::onKeyDown(const CKeyEvent& key) {
   CDrawContext context(buffer);
   return target->onKeyDown(&context, key);
 }
+
+bool CFrame::onWheel(CPoint where, float distance, long buttons) {
+  CView* target = mouseCapture ? nullptr : viewAt(where);
+  if (!target) return false;
+  CDrawContext context(buffer);
+  return target->onWheel(&context, where, distance, buttons);
+}

@@ -55,6 +55,8 @@ class CFrame {
   void onMouseMoved(CPoint where, long buttons);
   void onMouseUp(CPoint where, long buttons);
   bool onKeyDown(const CKeyEvent& key);
+  // To the view under the pointer, unless a drag holds the mouse.
+  bool onWheel(CPoint where, float distance, long buttons);
 
   const CPixelBuffer& getPixels() const { return buffer; }
   bool hasSystemWindow() const;

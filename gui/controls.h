@@ -25,6 +25,9 @@ class CDragControl : public CControl {
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
   bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override { return stepByKey(context, key); }
+  bool onWheel(CDrawContext* context, const CPoint&, float distance, long buttons) override {
+    return stepByWheel(context, distance, buttons);
+  }
 
  protected:
   // False when the click opens no drag: not the left button, or Ctrl-click.

@@ -12,6 +12,13 @@ void CView::mouse(CDrawContext*, CPoint&, long) {}
 void CView::onMouseMoved(CDrawContext*, CPoint&, long) {}
 void CView::onMouseUp(CDrawContext*, CPoint&, long) {}
 bool CView::onKeyDown(CDrawContext*, const CKeyEvent&) { return false; }
+bool CView::onWheel(CDrawContext*, const CPoint&, float, long) { return false; }
+
+namespace {
+
+float keyStep(bool fine) { return fine ? 0.01f : 0.1f; }
+
+}  // namespace
 
 CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
     : CView(size), listener(listener), tag(tag), background(background) {
@@ -54,7 +61,7 @@ void CControl::endEdit() {
 }
 
 bool CControl::stepByKey(CDrawContext* context, const CKeyEvent& key) {
-  const float step = key.shift ? 0.01f : 0.1f;
+  const float step = keyStep(key.shift);
   switch (key.key) {
     case CKeyEvent::kUp:
     case CKeyEvent::kRight:
@@ -69,5 +76,14 @@ bool CControl::stepByKey(CDrawContext* context, const CKeyEvent& key) {
   }
   bounceValue();
   reportValue(context);
+  return true;
+}
+
+bool CControl::stepByWheel(CDrawContext* context, float distance, long buttons) {
+  beginEdit();
+  value += distance * keyStep((buttons & kShift) != 0);
+  bounceValue();
+  reportValue(context);
+  endEdit();
   return true;
 }

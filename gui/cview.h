@@ -22,6 +22,8 @@ class CView {
   virtual void onMouseMoved(CDrawContext* context, CPoint& where, long buttons);
   virtual void onMouseUp(CDrawContext* context, CPoint& where, long buttons);
   virtual bool onKeyDown(CDrawContext* context, const CKeyEvent& key);
+  // The wheel turned by distance notches (up is positive) over the view.
+  virtual bool onWheel(CDrawContext* context, const CPoint& where, float distance, long buttons);
   // Whether arrow keys reach this view before the user clicked anything.
   virtual bool takesKeysBeforeAnyClick() const { return false; }
 
@@ -90,6 +92,8 @@ class CControl : public CView {
   void endEdit();
   // Arrow keys: up and right raise, down and left lower; 0.1, or 0.01 with Shift.
   bool stepByKey(CDrawContext* context, const CKeyEvent& key);
+  // A wheel notch moves the value as far as an arrow key, inside an edit.
+  bool stepByWheel(CDrawContext* context, float distance, long buttons);
 
   CControlListener* listener;
   long tag;

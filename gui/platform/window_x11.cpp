@@ -124,8 +124,15 @@ long pressedButton(unsigned int button) {
     case Button3:
       return kRButton;
     default:
-      return 0;  // wheel steps
+      return 0;
   }
+}
+
+// The server reports a wheel notch as a press of button 4 (up) or 5 (down).
+float wheelNotches(unsigned int button) {
+  if (button == Button4) return 1.0f;
+  if (button == Button5) return -1.0f;
+  return 0.0f;
 }
 
 CKeyEvent::Key keyOf(KeySym sym) {
@@ -280,7 +287,10 @@ void X11Window::handle(XEvent& event) {
 
 void X11Window::handleButtonPress(const XButtonEvent& event) {
   const CPoint where(event.x, event.y);
-  if (long button = pressedButton(event.button)) frame.onMouseDown(where, button | buttonsOf(event.state));
+  if (long button = pressedButton(event.button))
+    frame.onMouseDown(where, button | buttonsOf(event.state));
+  else if (float notches = wheelNotches(event.button))
+    frame.onWheel(where, notches, buttonsOf(event.state));
 }
 
 void X11Window::present(const CRect& region) {

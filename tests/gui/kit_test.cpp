@@ -129,6 +129,60 @@ TEST(GuiControl, DirtyOnlyWhileTheValueDiffersFromTheDrawnOne) {
   EXPECT_FALSE(control.isDirty());
 }
 
+// Hears the edit gestures and the values, in the order they come.
+class EditLog : public CFrameOwner, public CControlListener {
+ public:
+  void beginEdit(long tag) override { events.push_back("begin " + std::to_string(tag)); }
+  void endEdit(long tag) override { events.push_back("end " + std::to_string(tag)); }
+  void valueChanged(CDrawContext*, CControl* control) override {
+    char text[32];
+    std::snprintf(text, sizeof text, "value %ld %.3f", control->getTag(), double(control->getValue()));
+    events.push_back(text);
+  }
+  std::vector<std::string> events;
+};
+
+TEST(GuiFrame, WheelMovesTheControlUnderThePointerByTheArrowStepInsideAnEdit) {
+  Bitmap panel(kPanel), strip(kKnobStrip), marker(kMarker), images(kOnOff);
+  const CPoint overSlider(100, 113), overKnob(315, 115), overButton(403, 103), overNothing(10, 10);
+  const struct {
+    const char* what;
+    CPoint where;
+    float distance;
+    long buttons;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"knob, one notch up", overKnob, 1, 0, {"begin 2", "value 2 0.600", "end 2"}},
+      {"knob, one notch down with Shift", overKnob, -1, kShift, {"begin 2", "value 2 0.490", "end 2"}},
+      {"slider, two notches down", overSlider, -2, 0, {"begin 1", "value 1 0.300", "end 1"}},
+      {"slider, up past the top", overSlider, 6, 0, {"begin 1", "value 1 1.000", "end 1"}},
+      {"on/off button", overButton, 1, 0, {}},
+      {"no control", overNothing, 1, 0, {}},
+  };
+  auto build = [&](CFrame& frame, EditLog& log) {
+    frame.addView(new CHorizontalSlider(CRect(30, 110, 254, 116), &log, 1, 31, 209, marker.bitmap, panel.bitmap,
+                                        CPoint(30, 110), kLeft));
+    frame.addView(new CAnimKnob(CRect(300, 100, 331, 131), &log, 2, 140, 31, strip.bitmap));
+    frame.addView(new COnOffButton(CRect(400, 100, 408, 107), &log, 3, images.bitmap));
+    for (int i = 0; i < 3; ++i) static_cast<CControl*>(frame.getView(i))->setValue(0.5f);
+  };
+  for (const auto& c : cases) {
+    EditLog log;
+    CFrame frame(CRect(0, 0, 620, 177), nullptr, &log);
+    build(frame, log);
+    frame.onWheel(c.where, c.distance, c.buttons);
+    EXPECT_EQ(log.events, c.events) << c.what;
+  }
+  // While a drag holds the mouse, the wheel starts no second edit.
+  EditLog log;
+  CFrame frame(CRect(0, 0, 620, 177), nullptr, &log);
+  build(frame, log);
+  frame.onMouseDown(CPoint(31, 113), kLButton);
+  frame.onWheel(overKnob, 1, 0);
+  frame.onMouseUp(CPoint(31, 113), 0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"begin 1", "value 1 0.000", "end 1"}));
+}
+
 // Two frames with the same views: one redrawn piecewise after changes, one
 // drawn whole with the final values.
 TEST(GuiFrame, RedrawingChangedViewsMatchesDrawingEverything) {
