@@ -106,6 +106,12 @@ LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wParam
   }
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!self || message == WM_NCCREATE) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    // Gone, perhaps with the host's window: its handle may name another later.
+    self->hwnd = nullptr;
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
   self->hwnd = window;
   return self->handle(message, wParam, lParam);
 }
@@ -132,6 +138,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ReleaseCapture();
       frame.onMouseUp(pointOf(lParam), modifiersOf(wParam));
       return 0;
+    case WM_MOUSEWHEEL: {
+      // The position is on the screen; a notch is WHEEL_DELTA, finer wheels send less.
+      POINT where{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ScreenToClient(hwnd, &where);
+      const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+      if (frame.onWheel(CPoint(where.x, where.y), notches, modifiersOf(GET_KEYSTATE_WPARAM(wParam)))) return 0;
+      break;
+    }
     case WM_KEYDOWN: {
       CKeyEvent key;
       key.key = keyOf(wParam);
@@ -161,6 +175,7 @@ void Win32Window::paint() {
 }
 
 void Win32Window::present(const CRect& region) {
+  if (!hwnd) return;  // a null window would invalidate every window
   RECT r{region.left, region.top, region.right, region.bottom};
   InvalidateRect(hwnd, &r, FALSE);
 }

@@ -1,8 +1,8 @@
 // The Windows DLL's editor as a host shows it: a child of the host's window,
 // opened through the dispatcher. Wine's null graphics driver gives windows
 // and painting with no display. Its pixels, copied out with BitBlt, equal the
-// windowless rendering, and posted mouse messages change a parameter and
-// reach the host.
+// windowless rendering, posted mouse and wheel messages change parameters
+// and reach the host, and the host's careless window orders end cleanly.
 #include <windows.h>
 
 #include <optional>
@@ -10,37 +10,9 @@
 #include "host/plugin_library.h"
 #include "tests/editor/system_window.h"
 #include "tests/startup_guard.h"
+#include "tests/windows/host_window.h"
 
 namespace {
-
-LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A top-level window of the test, as a host gives one to the editor.
-HWND createHostWindow() {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = hostProcedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "MorvelTestHost";
-  RegisterClassA(&windowClass);
-  RECT frame{0, 0, kEditorWidth, kEditorHeight};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window = CreateWindowExA(0, "MorvelTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                windowClass.hInstance, nullptr);
-  UpdateWindow(window);
-  return window;
-}
-
-// What a host's message loop does between its idle calls.
-void dispatchPending() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
 
 // The window's pixels as 0xRRGGBB, through BitBlt into a top-down DIB.
 std::vector<std::uint32_t> capture(HWND window) {
@@ -76,8 +48,8 @@ int differingPixels(const std::vector<std::uint32_t>& actual, const CPixelBuffer
   return differing;
 }
 
-TEST(EditorWin32, ChildWindowShowsTheRenderingAndTakesClicks) {
-  HWND hostWindow = createHostWindow();
+TEST(EditorWin32, ChildWindowShowsTheRenderingAndTakesClicksAndTheWheel) {
+  HWND hostWindow = createHostWindow(kEditorWidth, kEditorHeight);
   ASSERT_NE(hostWindow, nullptr);
 
   PluginLibrary library(MORVEL_PLUGIN_PATH);
@@ -117,10 +89,37 @@ TEST(EditorWin32, ChildWindowShowsTheRenderingAndTakesClicks) {
   ASSERT_EQ(automated.size(), 1u);
   EXPECT_EQ(automated[0].index, kRedOn);
 
+  for (const WheelCase& c : kWheelCases) {
+    const float before = handle.getParameter(c.tag);
+    host.clearCalls();
+    POINT onScreen{c.x, c.y};
+    ClientToScreen(editorWindow, &onScreen);
+    PostMessageA(editorWindow, WM_MOUSEWHEEL, MAKEWPARAM(c.shift ? MK_SHIFT : 0, c.notches * WHEEL_DELTA),
+                 MAKELPARAM(onScreen.x, onScreen.y));
+    dispatchPending();
+    handle.dispatch(effEditIdle);
+    expectWheelEdit(host, c, before);
+  }
+
   handle.dispatch(effEditClose);
   EXPECT_EQ(GetWindow(hostWindow, GW_CHILD), nullptr) << "close left the child window";
   handle.close();
   DestroyWindow(hostWindow);
+}
+
+TEST(EditorWin32, HostWindowOrdersEndCleanly) {
+  PluginLibrary library(MORVEL_PLUGIN_PATH);
+  ASSERT_TRUE(library.isOpen()) << library.error();
+  StartupGuard guard(library);
+  TestHost host;
+  EffectHandle handle(host.createEffect(library.entry()));
+  ASSERT_NE(handle.get(), nullptr);
+  Win32HostWindows windows;
+  for (const HostWindowOrder& order : kHostWindowOrders) {
+    EXPECT_EQ(order.run(windows, handle), "") << order.name;
+    EXPECT_EQ(openAgain(windows, handle), "") << order.name;
+  }
+  handle.close();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Linux library's editor as a host shows it: a child of the host's X11
 // window on a virtual X server started for the test. Its pixels equal the
-// windowless rendering, clicks sent to it change parameters, and no way of
-// treating the host's window badly takes the host down.
+// windowless rendering, clicks and the wheel sent to it change parameters,
+// and no way of treating the host's window badly takes the host down.
 // Xlib's macros (None, Bool, True) must come after the test framework.
 #include "host/plugin_library.h"
 #include "tests/editor/system_window.h"
@@ -130,8 +130,56 @@ TEST(EditorX11, HostSurvivesWhateverItDoesToItsWindow) {
   START_X_SERVER(server);
   PluginLibrary library(MORVEL_PLUGIN_PATH);
   ASSERT_TRUE(library.isOpen()) << library.error();
-  for (const X11HostOrder& order : kX11HostOrders)
+  for (const HostWindowOrder& order : kHostWindowOrders)
     EXPECT_EQ(runX11HostOrder(order, library.entry(), server.display), "") << order.name;
+}
+
+// Wheel notches as the server reports them: buttons 4 (up) and 5 (down).
+void sendWheel(Display* display, Window window, CPoint where, unsigned button, unsigned state) {
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.x = where.h;
+    event.xbutton.y = where.v;
+    event.xbutton.button = button;
+    event.xbutton.state = state;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  }
+  XSync(display, False);
+}
+
+TEST(EditorX11, WheelNotchMovesTheControlUnderThePointerAsAUserEdit) {
+  START_X_SERVER(server);
+  Display* display = XOpenDisplay(server.display.c_str());
+  ASSERT_NE(display, nullptr);
+  const Window hostWindow = createHostWindow(display);
+  PluginLibrary library(MORVEL_PLUGIN_PATH);
+  ASSERT_TRUE(library.isOpen()) << library.error();
+  TestHost host;
+  EffectHandle handle(host.createEffect(library.entry()));
+  ASSERT_NE(handle.get(), nullptr);
+  setKnownValues(handle.get());
+  ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, asParent(hostWindow)), 1);
+  handle.dispatch(effEditIdle);
+  const Window editorWindow = editorWindowOf(display, hostWindow);
+  ASSERT_NE(editorWindow, 0u);
+
+  for (const WheelCase& c : kWheelCases) {
+    const float before = handle.getParameter(c.tag);
+    host.clearCalls();
+    sendWheel(display, editorWindow, CPoint(c.x, c.y), c.notches > 0 ? Button4 : Button5, c.shift ? ShiftMask : 0);
+    for (int i = 0; i < 500 && host.callsOf(audioMasterEndEdit).empty(); ++i) {
+      handle.dispatch(effEditIdle);
+      usleep(2000);
+    }
+    expectWheelEdit(host, c, before);
+  }
+  handle.dispatch(effEditClose);
+  handle.close();
+  XCloseDisplay(display);
 }
 
 // The server takes a limited number of clients: the editors of one process

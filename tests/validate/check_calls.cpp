@@ -337,32 +337,6 @@ void closeSequences(const Context& context, CheckReport& report) {
   }
 }
 
-// effEditOpen twice without a close, idle, close twice, idle after close;
-// the rectangle must stay the editor's size throughout.
-void editorTwice(Instance& instance, CheckReport& report) {
-  if (!instance.hasEditor()) return report.fail("the effect announces no editor");
-  const EffectHandle& effect = instance.effect();
-  const auto expectRect = [&](const char* when) {
-    ERect* rect = nullptr;
-    effect.dispatch(effEditGetRect, 0, 0, &rect);
-    if (!rect || rect->right - rect->left != kEditorWidth || rect->bottom - rect->top != kEditorHeight)
-      report.fail(std::string("effEditGetRect ") + when + " gave no rectangle of the editor's size");
-  };
-  expectRect("before effEditOpen");
-  for (int round = 0; round < 3; ++round) {
-    if (effect.dispatch(effEditOpen, 0, 0, nullptr) != 1) report.fail("effEditOpen without a parent window failed");
-    if (effect.dispatch(effEditOpen, 0, 0, nullptr) != 1) report.fail("a second effEditOpen failed");
-    expectRect("with the editor open twice");
-    for (int i = 0; i < 5; ++i) effect.dispatch(effEditIdle);
-    effect.dispatch(effEditKeyDown, 0, VKEY_RIGHT, nullptr, 0);
-    effect.dispatch(effEditClose);
-    effect.dispatch(effEditClose);
-    effect.dispatch(effEditIdle);
-    expectRect("after effEditClose");
-    report.add("editor open/close rounds");
-  }
-}
-
 }  // namespace
 
 void checkCallOrder(const Context& context, CheckReport& report) {
@@ -378,6 +352,5 @@ void checkCallOrder(const Context& context, CheckReport& report) {
   badIndices(instance.effect(), report);
   refusedPrograms(instance.effect(), report);
   nullPointers(instance.effect(), report);
-  editorTwice(instance, report);
   oddRatesAndSizes(context, instance, report);
 }

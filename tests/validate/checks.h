@@ -15,6 +15,7 @@ struct Context {
   bool quick;          // the short runs of the test suite
   double soakSeconds;  // CPU seconds of the soak
   bool requireInterposer;
+  bool requireDisplay;  // fail, not skip, the window orders without an X server
   const RtProbe& probe;
 };
 
@@ -27,6 +28,7 @@ struct CheckInfo {
 };
 
 void checkCallOrder(const Context& context, CheckReport& report);
+void checkEditor(const Context& context, CheckReport& report);
 void checkStrings(const Context& context, CheckReport& report);
 void checkAudio(const Context& context, CheckReport& report);
 void checkThreads(const Context& context, CheckReport& report);
@@ -35,6 +37,7 @@ void checkSoak(const Context& context, CheckReport& report);
 
 inline constexpr CheckInfo kChecks[] = {
     {"calls", "call-order abuse, unknown opcodes, bad indices, null pointers", checkCallOrder},
+    {"editor", "open and close in odd orders; a host that destroys its window first or names none", checkEditor},
     {"strings", "names, labels, displays and program names against guard bytes", checkStrings},
     {"audio", "block sizes, sample rates, modes, buffer layouts, inputs, parameter sweep", checkAudio},
     {"threads", "parameter writes and program switches from other threads during processing", checkThreads},

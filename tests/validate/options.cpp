@@ -58,6 +58,7 @@ void printUsage(const char* program) {
       "  --seconds N      CPU seconds of the soak (default 20)\n"
       "  --quick          shorter runs, as the test suite uses\n"
       "  --require-interposer  fail the realtime check when the interposer is not loaded\n"
+      "  --require-display     fail the editor check when no X server can be had ($DISPLAY or Xvfb)\n"
       "  --list           list the checks\n"
       "  --help           this text\n",
       program);
@@ -77,6 +78,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.quick = true;
     } else if (argument == "--require-interposer") {
       options.requireInterposer = true;
+    } else if (argument == "--require-display") {
+      options.requireDisplay = true;
     } else if (argument == "--plugin" && hasValue) {
       options.pluginPath = argv[++i];
     } else if (argument == "--seed" && hasValue) {

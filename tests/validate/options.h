@@ -12,6 +12,7 @@ struct Options {
   double soakSeconds = 20;
   bool quick = false;
   bool requireInterposer = false;
+  bool requireDisplay = false;
   bool help = false;
   bool list = false;
   std::vector<std::string> checks;  // empty: all
