@@ -25,25 +25,15 @@ void AudioEngine::modulate(AutoFilterProgram& program, float x, float sampleRate
 float AudioEngine::filterSample(const AutoFilterProgram& program, float x, FilterStateOwner& owner) {
   const auto filterInput = static_cast<float>(double(x) + double(kFilterInputOffset));
   if (filters.selectType(relaxedLoad(program.filter))) owner.clearFilterState();
-  const float filterOut = filters.run(filterInput, glide.glidedCutoff, relaxedLoad(program.resonance));
-  filters.recoverFromNonFinite();
-  return filterOut;
+  return filters.run(filterInput, glide.glidedCutoff, relaxedLoad(program.resonance));
 }
 
 float AudioEngine::wetFromFilter(const AutoFilterProgram& program, float filterOut) {
   float signal = filterOut;
-  if (isOn(relaxedLoad(program.redOn))) {
+  if (isOn(relaxedLoad(program.redOn)))
     signal = reducer.step(signal, relaxedLoad(program.red), relaxedLoad(program.redAmount));
-    reducer.recoverFromNonFinite();
-  }
-  if (isOn(relaxedLoad(program.eqOn))) {
-    signal = equaliser.step(signal, relaxedLoad(program.eqFreq));
-    equaliser.recoverFromNonFinite();
-  }
-  if (isOn(relaxedLoad(program.intOn))) {
-    signal = smoothing.step(signal, relaxedLoad(program.interpol));
-    smoothing.recoverFromNonFinite();
-  }
+  if (isOn(relaxedLoad(program.eqOn))) signal = equaliser.step(signal, relaxedLoad(program.eqFreq));
+  if (isOn(relaxedLoad(program.intOn))) signal = smoothing.step(signal, relaxedLoad(program.interpol));
   return signal;
 }
 

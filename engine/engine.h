@@ -40,6 +40,7 @@ class AudioEngine {
   const FilterSection& filterSection() const { return filters; }
   const Lfo& lfo() const { return oscillator; }
   const LevelTrigger& levelTrigger() const { return trigger; }
+  const Reducer& sampleReducer() const { return reducer; }
   float glidedCutoff() const { return glide.glidedCutoff; }
   float wetSignal() const { return wet; }
 

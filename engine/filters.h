@@ -31,10 +31,10 @@ struct LadderFilter {
     y2 = float(s2);
     y3 = float(s3);
     y4 = float(clipped);
-    return static_cast<float>((R + R + 1) * clipped);
+    const auto out = static_cast<float>((R + R + 1) * clipped);
+    if (!allFinite(prevIn, y1, y2, y3, y4, out)) return restartFromRest(*this);
+    return out;
   }
-
-  bool finite() const { return allFinite(prevIn, y1, y2, y3, y4); }
 };
 
 // A state-variable low-pass run twice per sample, its damping limited for
@@ -61,10 +61,10 @@ struct FuseFilter {
     const double s = r32(L2 * 0.5 + h);
     low = float(L2);
     band = float(B2);
-    return static_cast<float>((1 - R * double(0.3f)) * s);
+    const auto out = static_cast<float>((1 - R * double(0.3f)) * s);
+    if (!allFinite(low, band, out)) return restartFromRest(*this);
+    return out;
   }
-
-  bool finite() const { return allFinite(low, band); }
 };
 
 // A two-pole biquad: the bilinear transform of 1 / (s^2 + d s + 1) with a
@@ -89,10 +89,9 @@ struct ResonatorFilter {
     in1 = float(u);
     out2 = out1;
     out1 = float(y);
-    return float(y);
+    if (!allFinite(in1, out1)) return restartFromRest(*this);
+    return out1;
   }
-
-  bool finite() const { return allFinite(in1, in2, out1, out2); }
 };
 
 // Picks the filter from the stored Filter value: resonator below 0.5 (and
@@ -130,10 +129,5 @@ struct FilterSection {
     ladder = {};
     fuse = {};
     resonator = {};
-  }
-
-  // A NaN or an infinity that got into the state would otherwise stay there.
-  void recoverFromNonFinite() {
-    if (!(ladder.finite() && fuse.finite() && resonator.finite())) clearState();
   }
 };

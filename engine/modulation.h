@@ -7,17 +7,36 @@
 
 #include "engine/numbers.h"
 
+// The largest release count a 32-bit float can still count down by ones.
+constexpr double kCountableRelease = 16777216;  // 2^24
+
+// A rate the trigger can count with: above 0 and low enough that Detect-Rel 1
+// loads a count below 2^24 (4 x rate + 1), so up to about 4.19 MHz.
+inline bool isUsableSampleRate(float rate) { return rate > 0 && double(rate) * 4 + 1 < kCountableRelease; }
+
 struct LevelTrigger {
   float releaseCounter = 0;
+  // The count Detect-Rel 1 loads at the rate of the last firing; before the
+  // first, the largest any usable rate loads.
+  float releaseCeiling = static_cast<float>(kCountableRelease);
 
   // Fires at most once per release time; a firing restarts the LFO's phase.
   void step(float x, float detectVol, float detectRel, float sampleRate, float& lfoPhase) {
+    rearmOutOfRange(detectRel);
     const float level = std::fabs(x);
     if (level > detectVol && releaseCounter <= 0) {
       lfoPhase = 0;
       releaseCounter = static_cast<float>(double(detectRel) * sampleRate * 4 + 1);
+      releaseCeiling = static_cast<float>(double(sampleRate) * 4 + 1);
     }
     if (level <= detectVol) releaseCounter = static_cast<float>(double(releaseCounter) - 1);
+  }
+
+ private:
+  // A count no Detect-Rel in 0..1 loads (a NaN, an infinity, one too large to
+  // count down) re-arms the trigger as soon as Detect-Rel is back in range.
+  void rearmOutOfRange(float detectRel) {
+    if (!(releaseCounter <= releaseCeiling) && inUnitRange(detectRel)) releaseCounter = 0;
   }
 };
 
@@ -29,6 +48,7 @@ struct Lfo {
   float lfoPhase = 0;
 
   void step(float type, float freq) {
+    if (!(lfoPhase >= 0 && lfoPhase < 360 && std::fabs(lfoValue) <= 1) && inUnitRange(freq)) returnToRange();
     double increment = kDegreeIncrement;
     if (type < 0.25f) {
       lfoValue = static_cast<float>(std::sin(double(lfoPhase)));
@@ -40,6 +60,22 @@ struct Lfo {
   }
 
  private:
+  // An Lfo-Freq in 0..1 keeps the phase in 0..360 and the value in -1..1; a
+  // phase or value left outside by another comes back as soon as Lfo-Freq is
+  // in range again: the phase wrapped into 0..360 (restarted if not finite),
+  // the value to the middle of the sweep.
+  void returnToRange() {
+    lfoPhase = phaseInRange(lfoPhase);
+    if (!(std::fabs(lfoValue) <= 1)) lfoValue = 0;
+  }
+
+  static float phaseInRange(float phase) {
+    if (!allFinite(phase)) return 0;
+    const double wrapped = std::fmod(double(phase), 360.0);
+    const auto inRange = static_cast<float>(wrapped < 0 ? wrapped + 360 : wrapped);
+    return inRange < 360 ? inRange : 0;
+  }
+
   void shapeWave(float type, double phase) {
     if (type < 0.5f) {
       lfoValue = static_cast<float>(phase < 180 ? (phase / 180 - 0.5) * 2 : 1 - (phase - 180) / 90);
@@ -65,6 +101,12 @@ struct Glide {
 
   // Moves toward the target by at most kStep and lands on it exactly.
   void step(float target) {
+    // Targets in 0..1 keep the glide in 0..1; one left outside by another
+    // target lands on an in-range target at once rather than crawl back.
+    if (!inUnitRange(glidedCutoff) && inUnitRange(target)) {
+      glidedCutoff = target;
+      return;
+    }
     const double d = r32(double(glidedCutoff) - target);
     if (std::fabs(d) > kStep)
       glidedCutoff = static_cast<float>(d > 0 ? glidedCutoff - kStep : glidedCutoff + kStep);

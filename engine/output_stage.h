@@ -2,7 +2,11 @@
 // dry input; replacing output adds a tiny dither from a per-instance source.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+
+#include "engine/numbers.h"
 
 // The classic 15-bit linear congruential generator; its sequence is known
 // (41, 18467, 6334, ...) and it never takes a lock.
@@ -15,10 +19,22 @@ struct NoiseSource {
   }
 };
 
+// Every stage hands on finite values only, so the wet signal is finite here.
 inline float clipWet(float wet) {
   if (wet > 1) wet = 1;
   if (wet < -1) wet = -1;
   return wet;
+}
+
+// The mix is formed in double, where finite operands cannot overflow; only
+// its rounding to float can (input near the float maximum, a huge Mix, a sum
+// onto a held sample near the maximum). It saturates at the largest float
+// instead of becoming infinite; a sum that is not finite in double (input
+// that was not) passes as it is.
+inline float saturatingFloat(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (std::fabs(value) > kLargest && allFinite(value)) return static_cast<float>(value > 0 ? kLargest : -kLargest);
+  return static_cast<float>(value);
 }
 
 struct OutputStage {
@@ -28,10 +44,10 @@ struct OutputStage {
   // Replacing: (1 - M) x + (r / 32767) 4e-7 + M wet, left to right.
   float replacing(float x, float wet, float mix) {
     const double r = static_cast<float>(noise.next());
-    return static_cast<float>((1 - double(mix)) * x + (r / 32767) * kNoiseScale + double(mix) * wet);
+    return saturatingFloat((1 - double(mix)) * x + (r / 32767) * kNoiseScale + double(mix) * wet);
   }
 
   static float accumulating(float x, float wet, float mix, float held) {
-    return static_cast<float>(((1 - double(mix)) * x + double(mix) * wet) + held);
+    return saturatingFloat(((1 - double(mix)) * x + double(mix) * wet) + held);
   }
 };

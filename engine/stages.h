@@ -8,12 +8,16 @@
 #include "engine/numbers.h"
 
 struct Reducer {
+  // The longest count Red in 0..1 loads: trunc(32 x 1).
+  static constexpr float kLongestHold = 32;
+
   float holdCounter = 0;
   float heldSample = 0;
 
   // Holds a captured value for trunc(32 x Red) + 1 samples and mixes it with
   // the running one by Red-Amount.
   float step(float y, float red, float amount) {
+    endHoldOutOfRange(red);
     if (holdCounter == 0) {
       holdCounter = static_cast<float>(std::trunc(double(red) * double(32.0f)));
       heldSample = y;
@@ -21,11 +25,16 @@ struct Reducer {
       holdCounter = static_cast<float>(double(holdCounter) - 1);
     }
     const double b = r32(1 - double(amount));
-    return static_cast<float>(double(heldSample) * amount + b * y);
+    const auto out = static_cast<float>(double(heldSample) * amount + b * y);
+    if (!allFinite(holdCounter, heldSample, out)) return restartFromRest(*this);
+    return out;
   }
 
-  void recoverFromNonFinite() {
-    if (!allFinite(holdCounter, heldSample)) *this = {};
+ private:
+  // A count left by a Red outside 0..1 (one too large to count down, or a
+  // negative one that never reaches 0) ends as soon as Red is back in range.
+  void endHoldOutOfRange(float red) {
+    if (!(holdCounter >= 0 && holdCounter <= kLongestHold) && inUnitRange(red)) holdCounter = 0;
   }
 };
 
@@ -52,11 +61,9 @@ struct Equaliser {
     const double B2 = r32(H2 * fe + B1);
     eqLow = float(L2);
     eqBand = float(B2);
-    return static_cast<float>(N2 * 0.5 + h);
-  }
-
-  void recoverFromNonFinite() {
-    if (!allFinite(eqLow, eqBand)) *this = {};
+    const auto out = static_cast<float>(N2 * 0.5 + h);
+    if (!allFinite(eqLow, eqBand, out)) return restartFromRest(*this);
+    return out;
   }
 };
 
@@ -71,10 +78,7 @@ struct Smoothing {
     smoothHist3 = smoothHist2;
     smoothHist2 = smoothHist1;
     smoothHist1 = v;
+    if (!allFinite(smoothHist1, out)) return restartFromRest(*this);
     return out;
-  }
-
-  void recoverFromNonFinite() {
-    if (!allFinite(smoothHist1, smoothHist2, smoothHist3)) *this = {};
   }
 };

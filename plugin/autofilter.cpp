@@ -157,6 +157,12 @@ void AutoFilter::process(float** inputs, float** outputs, VstInt32 sampleFrames)
   replaceOutput = 0;
 }
 
+// A rate the level trigger cannot count with (not finite, not above 0, or so
+// high its release count no longer counts down) keeps the rate the effect had.
+void AutoFilter::setSampleRate(float newSampleRate) {
+  if (isUsableSampleRate(newSampleRate)) AudioEffectX::setSampleRate(newSampleRate);
+}
+
 void AutoFilter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   replaceOutput = 1.0f;
   process(inputs, outputs, sampleFrames);

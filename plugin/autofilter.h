@@ -18,6 +18,7 @@ class AutoFilter : public AudioEffectX, public FilterStateOwner {
   float getParameter(VstInt32 index) override;
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void setSampleRate(float newSampleRate) override;
   void setProgram(VstInt32 program) override;
   void setProgramName(char* name) override;
   void getProgramName(char* name) override;

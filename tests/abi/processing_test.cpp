@@ -1,6 +1,9 @@
 // The block driver and the output stage as a host drives them: both
-// processing modes, the dry/wet mix, the output channels and buffer layouts.
+// processing modes, the dry/wet mix, the output channels and buffer layouts,
+// and the sample rates the level trigger counts with.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tests/abi/loaded_plugin.h"
@@ -177,6 +180,80 @@ TEST_F(Processing, ClosingReleasesTheEffect) {
     Buffers b(64);
     extra.processReplacing(b.inputs(), b.outputs(), 64);
     extra.close();
+  }
+}
+
+// The level trigger as a host sees it: with the triangle LFO running, a
+// firing restarts the sweep, so the Cutoff read back after a loud sample is
+// the sweep's first value exactly when the trigger fired. Each rate gets an
+// instance of its own.
+class SampleRates : public LoadedPlugin {
+ protected:
+  static constexpr float kRelease = 0.001f;  // Detect-Rel
+  static constexpr int kGiveUp = 20000;
+
+  void freshInstance() {
+    subject = createExtra();
+    ASSERT_NE(subject.get(), nullptr);
+    const struct {
+      VstInt32 index;
+      float value;
+    } settings[] = {{kDetectVol, 0.5f}, {kDetectRel, kRelease}, {kLfoType, 0.25f}, {kLfoFreq, 1},
+                    {kMinFreq, 0},      {kMaxFreq, 1},          {kMix, 1}};
+    for (const auto& s : settings) subject.setParameter(s.index, s.value);
+    sweepStart = cutoffAfter(1.0f);  // a fresh effect fires at its first loud sample
+  }
+
+  void setSampleRate(float rate) { subject.dispatch(effSetSampleRate, 0, 0, nullptr, rate); }
+
+  float cutoffAfter(float x) {
+    float in0 = x, in1 = 0, out0 = 0, out1 = 0;
+    float* inputs[] = {&in0, &in1};
+    float* outputs[] = {&out0, &out1};
+    subject.processReplacing(inputs, outputs, 1);
+    return subject.getParameter(kCutoff);
+  }
+
+  // After a firing: the quiet samples until a loud one fires again (a loud
+  // sample that does not fire counts nothing), or kGiveUp.
+  int quietSamplesToRearm() {
+    for (int quiet = 1; quiet < kGiveUp; ++quiet) {
+      cutoffAfter(0.0f);
+      if (cutoffAfter(1.0f) == sweepStart) return quiet;
+    }
+    return kGiveUp;
+  }
+
+  static int expectedRearm(float rate) {
+    return static_cast<int>(std::ceil(static_cast<float>(double(kRelease) * rate * 4 + 1)));
+  }
+
+  EffectHandle subject{nullptr};
+  float sweepStart = 0;
+};
+
+TEST_F(SampleRates, EveryRateAHostMeansCountsTheRelease) {
+  for (float rate : {8000.0f, 44100.0f, 192000.0f, 768000.0f, 4194303.5f}) {
+    SCOPED_TRACE(rate);
+    freshInstance();
+    setSampleRate(rate);
+    quietSamplesToRearm();  // the count is loaded at the rate of its firing
+    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(rate));
+  }
+}
+
+// A rate the trigger cannot count with keeps the one the effect had, so the
+// firing under it re-arms on time, and so does every later one.
+TEST_F(SampleRates, AnUnusableRateKeepsThePreviousOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float rate : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 0.0f, -1.0f, 1e9f, 4194304.0f}) {
+    SCOPED_TRACE(rate);
+    freshInstance();
+    setSampleRate(rate);
+    quietSamplesToRearm();  // fires under the odd rate
+    setSampleRate(44100);
+    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(44100)) << "the firing under the odd rate";
+    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(44100)) << "the next firing";
   }
 }
 

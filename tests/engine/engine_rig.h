@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "params/program.h"
+#include "params/parameters.h"
 
 struct EngineRig : FilterStateOwner {
   AudioEngine engine;
@@ -25,6 +25,15 @@ struct EngineRig : FilterStateOwner {
     engine.process(program, BlockBuffers{&x, &out, &spare, 1}, false, sampleRate, *this);
     return out;
   }
+
+  // One sample in either mode; accumulating adds the output onto held.
+  float run(float x, bool replacing, float held) {
+    float out = held, spare = 0;
+    engine.process(program, BlockBuffers{&x, &out, &spare, 1}, replacing, sampleRate, *this);
+    return out;
+  }
+
+  void set(std::int32_t index, float value) { program.*kParameters[index].field = value; }
 
   std::vector<float> run(const std::vector<float>& input) {
     std::vector<float> out;

@@ -166,34 +166,7 @@ void BlockRunner::formulaCase(const char* kind, const std::string& where, int i,
   report.add(figure);
 }
 
-void BlockRunner::trackOverRange(float x) {
-  const float magnitude = std::fabs(x);
-  if (sinceOverRange > kOverRangeWindow) overRangePeak = 0;
-  if (magnitude > 1.0f) {
-    sinceOverRange = 0;
-    overRangePeak = std::max(overRangePeak, magnitude);
-  } else {
-    ++sinceOverRange;
-  }
-}
-
-// A non-finite output after finite input beyond full scale: which formula
-// gave out, judged from the input's size and the filter that runs, with the
-// smallest input peak that did it and the longest delay.
-bool BlockRunner::overRangeCase(const std::string& where, int i, float x, float y, CheckReport& report) {
-  if (sinceOverRange > kOverRangeWindow) return false;
-  const char* kind =
-      overRangePeak >= 1e37f
-          ? "input near the float maximum overflows the float range in the output sum or a filter"
-          : effect.getParameter(kFilterIndex) == 1.0f
-                ? "input beyond full scale drives the ladder filter's cubic clipper past its turning point, its "
-                  "state runs away to infinity"
-                : "input beyond full scale overflows another stage";
-  formulaCase(kind, where, i, x, y, report);
-  report.lowest(std::string("lowest input peak giving non-finite output: ") + kind, double(overRangePeak));
-  report.raise("longest wait from input beyond full scale to a non-finite output (samples)", sinceOverRange);
-  return true;
-}
+void BlockRunner::trackOverRange(float x) { sinceOverRange = std::fabs(x) > 1.0f ? 0 : sinceOverRange + 1; }
 
 // Held as the filter sees it: inputs too small to move the sum with its
 // offset (subnormal ones, say) hold it too.
@@ -225,7 +198,6 @@ void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckRepo
         report.raise("slowest recovery after non-finite input (samples)", finiteRun);
         continue;
       }
-      if (overRangeCase(where, i, x, y, report)) continue;
       report.fail(where + format(": non-finite output %.9g at sample %d for input %.9g; parameters: ", double(y), i,
                                  double(x)) + describeParameters(effect));
       return;
@@ -236,6 +208,10 @@ void BlockRunner::checkFirstChannel(int count, bool parametersInRange, CheckRepo
     } else if (sinceHeldInput <= kSettledCarryWindow) {
       formulaCase("under a held filter input (silence, DC, subnormal input) the stages settle toward rest "
                   "through the subnormal range and reach the output",
+                  where, i, x, y, report);
+    } else if (sinceOverRange <= kOverRangeWindow) {
+      formulaCase("input beyond full scale overflowed a stage, which started again from rest; the chain settles "
+                  "toward rest through the subnormal range and reaches the output",
                   where, i, x, y, report);
     } else {
       report.fail(where + format(": subnormal output %.9g at sample %d for input %.9g; parameters: ", double(y), i,

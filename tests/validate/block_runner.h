@@ -34,9 +34,11 @@ constexpr float kFilterInputOffset = 0.0001f;
 constexpr long long kHeldInputRun = 64;
 constexpr long long kSettledCarryWindow = 64;
 
-// Input beyond full scale can drive the stages' formulas past the float
-// range. An output that is not finite within this many samples of such
-// input is the formulas' doing, not a fault; later, it is a fault.
+// Input beyond full scale can drive a stage's formulas past the float range;
+// that stage then starts again from rest, and the chain settles from there
+// toward rest through the subnormal range. A subnormal output within this
+// many samples of such input is the formulas' doing, not a fault; later, it
+// is a fault. A non-finite output for finite input always is.
 constexpr long long kOverRangeWindow = 8192;
 
 // What output channel 0 holds before an accumulating block with separate
@@ -67,7 +69,6 @@ class BlockRunner {
   void formulaCase(const char* kind, const std::string& where, int i, float x, float y, CheckReport& report);
   void trackOverRange(float x);
   void trackHeldInput(float x);
-  bool overRangeCase(const std::string& where, int i, float x, float y, CheckReport& report);
 
   EffectHandle effect;
   Layout bufferLayout;
@@ -85,7 +86,6 @@ class BlockRunner {
   long long heldRun = 0;  // samples whose filter input equals the one before
   long long sinceHeldInput = 1 << 30;    // samples since the input was last held
   long long sinceOverRange = 1 << 30;  // finite input samples since the last one beyond full scale
-  float overRangePeak = 0;             // the largest magnitude since input last stayed in range for the window
 };
 
 // A host's block sizes: now and then 0 to 3, mostly up to 512, at times up
