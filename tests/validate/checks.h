@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/plugin_library.h"
 #include "report.h"
@@ -11,6 +12,7 @@
 
 struct Context {
   PluginEntry entry;
+  std::string pluginPath;
   std::uint64_t seed;
   bool quick;          // the short runs of the test suite
   double soakSeconds;  // CPU seconds of the soak
@@ -34,6 +36,7 @@ void checkAudio(const Context& context, CheckReport& report);
 void checkThreads(const Context& context, CheckReport& report);
 void checkRealtime(const Context& context, CheckReport& report);
 void checkSoak(const Context& context, CheckReport& report);
+void checkBank(const Context& context, CheckReport& report);
 
 inline constexpr CheckInfo kChecks[] = {
     {"calls", "call-order abuse, unknown opcodes, bad indices, null pointers", checkCallOrder},
@@ -43,4 +46,5 @@ inline constexpr CheckInfo kChecks[] = {
     {"threads", "parameter writes and program switches from other threads during processing", checkThreads},
     {"realtime", "no allocation, lock or system call inside process (needs the interposer)", checkRealtime},
     {"soak", "a long random run of everything above", checkSoak},
+    {"bank", "nothing, the factory bank, a FIFO, a folder, a device at the bank path", checkBank},
 };

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   }
   if (!options.seedGiven) options.seed = freshSeed();
   const RtProbe probe;
-  const Context context{library.entry(), options.seed, options.quick, options.soakSeconds,
+  const Context context{library.entry(), options.pluginPath, options.seed, options.quick, options.soakSeconds,
                         options.requireInterposer, options.requireDisplay, probe};
 
   std::cout << "morvel-validate\nplugin: " << options.pluginPath << "\nseed: " << options.seed
