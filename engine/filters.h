@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/elementary.h"
 #include "engine/numbers.h"
 
 // Four one-pole stages with negative feedback from the last, which is soft
@@ -70,14 +71,12 @@ struct FuseFilter {
 // A two-pole biquad: the bilinear transform of 1 / (s^2 + d s + 1) with a
 // prewarped cutoff.
 struct ResonatorFilter {
-  static constexpr double kQuarterWave = 1.570796326795;
-
   float in1 = 0, in2 = 0, out1 = 0, out2 = 0;
 
   float step(double u, double c, double R) {
     const double f = r32(c * double(0.17f) + double(0.008f));
     const double d = r32(1 - R * double(0.99f));
-    const double k = r32(1 / std::tan(f * kQuarterWave));
+    const double k = resonatorCotangent(float(f));
     const double a0 = r32(1 / (k * k + k * d + 1));
     const double a1 = r32(a0 + a0);
     const double kk = r32(k * k);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/elementary.h"
 #include "engine/numbers.h"
 
 // The largest release count a 32-bit float can still count down by ones.
@@ -51,7 +52,7 @@ struct Lfo {
     if (!(lfoPhase >= 0 && lfoPhase < 360 && std::fabs(lfoValue) <= 1) && inUnitRange(freq)) returnToRange();
     double increment = kDegreeIncrement;
     if (type < 0.25f) {
-      lfoValue = static_cast<float>(std::sin(double(lfoPhase)));
+      lfoValue = lfoSine(lfoPhase);
       increment = kSineIncrement;
     }
     lfoPhase = static_cast<float>(freq * increment + lfoPhase);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elementary.h"
+
 // Every named quantity is worked out in double from 32-bit operands and
 // rounded once, when it is stored: `put` is that single rounding.
 namespace {
@@ -14,7 +16,6 @@ constexpr float kNoiseScale = 4.0e-7f;
 constexpr float kSineStep = 0.001f;
 constexpr float kShapeStep = 0.06f;
 constexpr float kGlideStep = 0.05f;
-constexpr double kQuarterWave = 1.570796326795;
 
 float* field(ReferenceProgram& program, std::int32_t index) {
   switch (index) {
@@ -86,7 +87,7 @@ float fuse(ReferenceEffect& e, float u, float c, float R) {
 float resonator(ReferenceEffect& e, float u, float c, float R) {
   const float f = put(d(c) * d(0.17f) + d(0.008f));
   const float dd = put(1.0 - d(R) * d(0.99f));
-  const float k = put(1.0 / std::tan(d(f) * kQuarterWave));
+  const float k = resonatorCotangent(f);  // put(1.0 / std::tan(d(f) * 1.570796326795))
   const float a0 = put(1.0 / (d(k) * d(k) + d(k) * d(dd) + 1.0));
   const float a1 = put(d(a0) + d(a0));
   const float kk = put(d(k) * d(k));
@@ -163,7 +164,7 @@ void referenceLfo(ReferenceEffect& e, const ReferenceProgram& program) {
   const float t = program.lfoType;
   float k = kShapeStep;
   if (t < 0.25f) {
-    e.lfoValue = put(std::sin(d(e.lfoPhase)));
+    e.lfoValue = lfoSine(e.lfoPhase);  // put(std::sin(d(e.lfoPhase)))
     k = kSineStep;
   }
   e.lfoPhase = put(d(program.lfoFreq) * d(k) + d(e.lfoPhase));

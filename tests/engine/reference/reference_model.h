@@ -1,7 +1,10 @@
 // A second, independently written account of the effect's audio behaviour,
 // kept deliberately plain: one flat record of every value the effect holds,
 // and one free function per step of the per-sample chain. The golden data are
-// rendered from it, so it must never borrow from the engine it checks.
+// rendered from it, so it must never borrow from the engine it checks, with
+// one exception: the sine and the tangent are the engine's own functions,
+// proven equal to glibc's rounded results for every argument they are used
+// on, so the model gives glibc's bits on every target.
 // It covers finite input; how the engine recovers from a sample that is not
 // finite is checked by the engine's own tables.
 #pragma once

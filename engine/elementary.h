@@ -1,0 +1,26 @@
+// The engine's own sine and cotangent. Each gives, on the arguments the
+// engine produces from parameters in range, exactly the float that rounding
+// the C library's double result gives (glibc's, checked for every float of
+// the domain by the exhaustive tests); outside that domain it calls the
+// library. Being plain IEEE arithmetic, they give the same bits on every
+// target, which the libraries of the Windows builds do not.
+#pragma once
+
+// The resonator's quarter-wave constant, a double: its tangent argument is
+// the cutoff coefficient times this.
+constexpr double kQuarterWave = 1.570796326795;
+
+// The LFO's phase runs from 0 to below 360.
+constexpr float kSineDomainEnd = 360.0f;
+// The resonator's frequency coefficient for a cutoff of 0 and of 1.
+constexpr float kCotangentDomainLow = 0.008f;
+constexpr float kCotangentDomainHigh = static_cast<float>(1.0 * double(0.17f) + double(0.008f));
+
+// float(sin(double(phase))).
+float lfoSine(float phase);
+// The same for count phases at once.
+void lfoSines(const float* phases, float* values, int count);
+
+// float(1 / tan(f * kQuarterWave)), the product formed in double.
+float resonatorCotangent(float f);
+void resonatorCotangents(const float* f, float* values, int count);

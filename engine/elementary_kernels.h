@@ -1,0 +1,123 @@
+// The fast paths of the elementary functions, several lanes at a time in
+// GCC's vector types: the same IEEE operations whatever instructions a
+// target has, so every build gives the same bits. Each evaluates in
+// double with a known error bound and reports the lanes whose float result
+// that bound cannot decide (a value too close to the midpoint of two floats)
+// or that lie outside the function's domain; the caller settles those.
+// Internal to the engine's elementary functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include <immintrin.h>
+
+#include "engine/elementary.h"
+
+namespace {
+
+// The lane types for N doubles: N = 2 fills an SSE2 register (wider than
+// the target's registers, GCC splits comparisons into scalar code). Floats
+// move through intrinsics, never through vectors of two floats, which
+// 32-bit x86 keeps in MMX registers and so leaves the x87 unit (the C
+// library's) unusable.
+template <int N>
+struct Lanes;
+
+template <>
+struct Lanes<2> {
+  using Doubles = double __attribute__((vector_size(16)));
+  using Masks = std::int64_t __attribute__((vector_size(16)));
+  static Doubles load(const float* f) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
+  }
+  static void store(float* f, Doubles d) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
+  }
+  static Doubles roundToFloat(Doubles d) { return _mm_cvtps_pd(_mm_cvtpd_ps(d)); }
+  static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
+};
+
+// Any double within this relative distance of the fast result rounds to the
+// same float as the true value, or the lane is left to the slow path. The
+// fast paths err by a few units in the last place (2^-52); the library's own
+// double result by at most one.
+constexpr double kDecidedMargin = 0x1p-47;
+
+template <int N>
+struct KernelResult {
+  typename Lanes<N>::Doubles values;   // to be rounded to float
+  typename Lanes<N>::Masks unsettled;  // non-zero lanes: outside the domain or undecided
+};
+
+template <int N, typename Doubles = typename Lanes<N>::Doubles>
+inline typename Lanes<N>::Masks undecided(Doubles y) {
+  const Doubles margin = (y < 0 ? -y : y) * kDecidedMargin;
+  return Lanes<N>::roundToFloat(y - margin) != Lanes<N>::roundToFloat(y + margin);
+}
+
+// pi in pieces: the first two of 32 bits, so their products with a whole
+// number below 2^21 are exact.
+constexpr double kPi1 = 0x1.921fb544p+1;
+constexpr double kPi2 = 0x1.0b4611a6p-33;
+constexpr double kPi3 = 0x1.3198a2e037073p-68;
+constexpr double kOneOverPi = 0x1.45f306dc9c883p-2;
+// Adding this rounds a double below 2^51 to a whole number, which the low
+// bits of the sum then hold.
+constexpr double kRoundingShift = 0x1.8p52;
+
+// Taylor coefficients (-1)^k / (2k+1)! of sin r = r + r z (c1 + c2 z + ...),
+// z = r^2; on |r| <= pi / 2 those up to r^19 leave 2^-52.
+constexpr double kSine[] = {-0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
+                            0x1.71de3a556c734p-19, -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
+                            -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,  -0x1.2f49b46814157p-57};
+
+// The sum of c[i] z^i by Estrin's scheme: neighbours paired with z, pairs of
+// those with z^2, and so on, which keeps the chain of dependent operations
+// short.
+template <typename Doubles, std::size_t Terms>
+inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
+  Doubles level[Terms];
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i < Terms; ++i) level[i] = Doubles{} + c[i];
+  Doubles power = z;
+#pragma GCC unroll 8
+  for (std::size_t count = Terms; count > 1; count = (count + 1) / 2) {
+#pragma GCC unroll 16
+    for (std::size_t i = 0; 2 * i < count; ++i)
+      level[i] = 2 * i + 1 < count ? level[2 * i] + level[2 * i + 1] * power : level[2 * i];
+    power = power * power;
+  }
+  return level[0];
+}
+
+// sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
+template <int N, typename Doubles = typename Lanes<N>::Doubles, typename Masks = typename Lanes<N>::Masks>
+inline KernelResult<N> sineKernel(Doubles x) {
+  const Doubles shifted = x * kOneOverPi + kRoundingShift;
+  const Doubles n = shifted - kRoundingShift;
+  const Masks signFlip = Masks(shifted) << 63;
+  const Doubles r = ((x - n * kPi1) - n * kPi2) - n * kPi3;
+  const Doubles z = r * r;
+  const Doubles y = Doubles(Masks(r + r * z * polynomial(kSine, z)) ^ signFlip);
+  const Masks outside = ~(x >= 0) | ~(x < double(kSineDomainEnd));
+  return {y, outside | undecided<N>(y)};
+}
+
+// cot t = 1/t - sum c_n t^(2n-1), c_n = 2^(2n) |B_2n| / (2n)!: for t below
+// 0.28 eight terms leave 2^-55.
+constexpr double kCotangent[] = {0x1.5555555555555p-2,  0x1.6c16c16c16c17p-6,  0x1.1566abc011567p-9,
+                                 0x1.bbd779334ef0bp-13, 0x1.66a8f2bf70ebep-16, 0x1.22805d644267fp-19,
+                                 0x1.d6db2c4e09162p-23, 0x1.7da4e1f79955cp-26};
+
+template <int N, typename Doubles = typename Lanes<N>::Doubles, typename Masks = typename Lanes<N>::Masks>
+inline KernelResult<N> cotangentKernel(Doubles x) {
+  const Doubles t = x * kQuarterWave;
+  const Doubles k = 1.0 / t - t * polynomial(kCotangent, t * t);
+  const Masks outside = ~(x >= double(kCotangentDomainLow)) | ~(x <= double(kCotangentDomainHigh));
+  return {k, outside | undecided<N>(k)};
+}
+
+
+}  // namespace
