@@ -25,10 +25,10 @@ struct Program {
 
 // Detect-Rel 0 loads a count of 1, so one quiet sample re-arms the trigger;
 // Red 0 captures at every sample.
-constexpr Program kSweeping = {"sweeping",
-                               {0.5f, 0, 0.25f, 1, 1, 0.1f, 0.9f, 0.5f, 0.6f, 1, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.8f}};
-constexpr Program kStill = {"still",
-                            {0.5f, 0, 0.25f, 0, 1, 0.1f, 0.9f, 0.3f, 0.6f, 1, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.8f}};
+constexpr Program kSweeping = {
+    "sweeping", {0.5f, 0, 0.25f, 1, 1, 0.1f, 0.9f, 0.5f, 0.6f, 1, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.8f}};
+constexpr Program kStill = {
+    "still", {0.5f, 0, 0.25f, 0, 1, 0.1f, 0.9f, 0.3f, 0.6f, 1, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.8f}};
 
 void write(EngineRig& rig, const Program& program) {
   for (std::int32_t index = 0; index < kNumParams; ++index) rig.set(index, program.values[index]);

@@ -15,16 +15,20 @@ void Instance::start(float sampleRate, int blockSize) {
   handle.dispatch(effMainsChanged, 0, 1);
 }
 
+std::string parameterName(const EffectHandle& effect, int index) {
+  char name[64] = {};
+  effect.dispatch(effGetParamName, index, 0, name);
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return trimmed;
+}
+
 std::string describeParameters(const EffectHandle& effect) {
   std::string text;
   const VstInt32 count = effect.get()->numParams;
   for (VstInt32 index = 0; index < count; ++index) {
-    char name[64] = {};
-    effect.dispatch(effGetParamName, index, 0, name);
-    std::string trimmed = name;
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
     if (!text.empty()) text += ' ';
-    text += format("%s=%.9g", trimmed.c_str(), double(effect.getParameter(index)));
+    text += format("%s=%.9g", parameterName(effect, index).c_str(), double(effect.getParameter(index)));
   }
   return text;
 }

@@ -34,5 +34,7 @@ class Instance {
   EffectHandle handle{nullptr};
 };
 
+// The parameter's name as the effect gives it, trailing blanks cut.
+std::string parameterName(const EffectHandle& effect, int index);
 // The parameters as the host reads them back, "name=value" for each.
 std::string describeParameters(const EffectHandle& effect);

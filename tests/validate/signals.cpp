@@ -101,3 +101,28 @@ float SignalSource::overRangeSample() {
   if (stretchShape == 1) return stretchAmplitude;
   return (position / squarePeriod) % 2 == 0 ? stretchAmplitude : -stretchAmplitude;
 }
+
+const char* shapeName(Shape shape) {
+  static const char* const kNames[] = {"DC", "Nyquist square", "impulse", "441 Hz sine", "441 Hz square", "noise"};
+  return kNames[static_cast<int>(shape)];
+}
+
+float shapeSample(Shape shape, long long n, float level, float sampleRate, Rng& rng) {
+  switch (shape) {
+    case Shape::kDc:
+      return level;
+    case Shape::kNyquistSquare:
+      return n % 2 == 0 ? level : -level;
+    case Shape::kImpulse:
+      return n == 0 ? level : 0.0f;
+    case Shape::kSine441:
+      return static_cast<float>(level * std::sin(2 * kPi * 441 * static_cast<double>(n) / sampleRate));
+    case Shape::kSquare441:
+      return std::fmod(441 * static_cast<double>(n) / sampleRate, 1.0) < 0.5 ? level : -level;
+    case Shape::kNoise:
+      return level * rng.uniform(-1.0f, 1.0f);
+    case Shape::kCount:
+      break;
+  }
+  return 0.0f;
+}

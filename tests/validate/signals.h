@@ -48,3 +48,12 @@ class SignalSource {
   int stretchShape = 0;
   float stretchAmplitude = 1;
 };
+
+// The fixed shapes of the level sweep, each scaled so its peak is the level.
+enum class Shape { kDc, kNyquistSquare, kImpulse, kSine441, kSquare441, kNoise, kCount };
+
+constexpr int kShapes = static_cast<int>(Shape::kCount);
+
+const char* shapeName(Shape shape);
+// Sample n of the shape at a level; the noise draws from rng.
+float shapeSample(Shape shape, long long n, float level, float sampleRate, Rng& rng);
