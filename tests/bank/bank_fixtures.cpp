@@ -1,10 +1,5 @@
 #include "tests/bank/bank_fixtures.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -102,29 +97,3 @@ std::vector<std::string>& RecordingPlatform::alerts() {
   static std::vector<std::string> recorded;
   return recorded;
 }
-
-#ifndef _WIN32
-StderrCapture::StderrCapture() {
-  std::fflush(stderr);
-  savedStderr = dup(STDERR_FILENO);
-  const int file = open((folder.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (savedStderr < 0 || file < 0) throw std::runtime_error("cannot capture stderr");
-  dup2(file, STDERR_FILENO);
-  close(file);
-}
-
-StderrCapture::~StderrCapture() { finish(); }
-
-std::string StderrCapture::finish() {
-  if (savedStderr >= 0) {
-    std::fflush(stderr);
-    dup2(savedStderr, STDERR_FILENO);
-    close(savedStderr);
-    savedStderr = -1;
-  }
-  std::ifstream in(folder.path() / "stderr");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-#endif

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "tools/bank/bank_writer.h"
+
+#ifndef _WIN32
+#include "tests/posix_fixtures.h"
+#endif
 
 // `count` programs named "Bank 1", "Bank 2", ..., every value distinct.
 std::vector<BankEntry> distinctEntries(int count);
@@ -66,16 +71,14 @@ inline const std::string kCorruptedMessage = "Preset file LKH-Morvel-default.fxb
 // the effect shows message boxes instead.
 class StderrCapture {
  public:
-  StderrCapture();
-  ~StderrCapture();
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-
+  StderrCapture() : capture(folder.path() / "stderr") {
+    if (!capture.capturing()) throw std::runtime_error("cannot capture stderr");
+  }
   // Ends the capture and returns the text.
-  std::string finish();
+  std::string finish() { return capture.finish(); }
 
  private:
   TempFolder folder;
-  int savedStderr = -1;
+  StderrToFile capture;
 };
 #endif

@@ -5,12 +5,11 @@
 #include <optional>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
-#include <thread>
+
+#include "tests/posix_fixtures.h"
 #endif
 
 #include "params/parameters.h"
@@ -205,29 +204,6 @@ TEST(BankLoader, SameProgramsWithAndWithoutSwapping) {
 }
 
 #ifndef _WIN32
-// Holds a FIFO's write end open from a thread of its own, so a loader that
-// opened the FIFO would read an empty file (and say the bank is corrupted)
-// instead of waiting forever for a writer.
-class FifoWriter {
- public:
-  explicit FifoWriter(std::filesystem::path fifo) : fifo(std::move(fifo)), writer([this] {
-    const int fd = open(this->fifo.c_str(), O_WRONLY);  // waits for a reader
-    if (fd >= 0) close(fd);
-  }) {}
-  // A reader of our own lets the writer's open return, whenever it comes.
-  ~FifoWriter() {
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    writer.join();
-    if (reader >= 0) close(reader);
-  }
-  FifoWriter(const FifoWriter&) = delete;
-  FifoWriter& operator=(const FifoWriter&) = delete;
-
- private:
-  std::filesystem::path fifo;
-  std::thread writer;
-};
-
 // Whatever is at the bank path that is not a plain file counts as a file
 // that cannot be opened, and construction never waits on it.
 TEST(BankLoader, AnythingButAPlainFileCannotBeOpened) {

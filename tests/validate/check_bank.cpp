@@ -14,19 +14,15 @@ void checkBank(const Context&, CheckReport& report) {
 
 #else
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
-#include <thread>
 
 #include "instance.h"
+#include "tests/posix_fixtures.h"
 
 namespace {
 
@@ -56,59 +52,6 @@ class ScratchFolder {
   fs::path folder;
 };
 
-// What the process writes to stderr while alive: the effect's messages.
-class StderrCapture {
- public:
-  explicit StderrCapture(const fs::path& file) : file(file) {
-    std::fflush(stderr);
-    saved = dup(STDERR_FILENO);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      dup2(fd, STDERR_FILENO);
-      close(fd);
-    }
-  }
-  std::string finish() {
-    std::fflush(stderr);
-    if (saved >= 0) {
-      dup2(saved, STDERR_FILENO);
-      close(saved);
-      saved = -1;
-    }
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  ~StderrCapture() { finish(); }
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-
- private:
-  fs::path file;
-  int saved = -1;
-};
-
-// Holds the FIFO's write end open from a thread, released by a reader of our own.
-class FifoWriter {
- public:
-  explicit FifoWriter(fs::path fifo) : fifo(std::move(fifo)), writer([this] {
-    const int fd = open(this->fifo.c_str(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  }) {}
-  ~FifoWriter() {
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    writer.join();
-    if (reader >= 0) close(reader);
-  }
-  FifoWriter(const FifoWriter&) = delete;
-  FifoWriter& operator=(const FifoWriter&) = delete;
-
- private:
-  fs::path fifo;
-  std::thread writer;
-};
-
 std::string oneLine(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
@@ -130,7 +73,7 @@ void runCase(const BankCase& c, PluginEntry entry, const fs::path& bank, const f
   const bool fifo = fs::is_fifo(bank);
   std::optional<FifoWriter> writer;
   if (fifo) writer.emplace(bank);
-  StderrCapture capture(log);
+  StderrToFile capture(log);
   const auto start = std::chrono::steady_clock::now();
   Instance instance(entry);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
