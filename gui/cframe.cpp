@@ -17,6 +17,8 @@ CFrame::~CFrame() {
 
 bool CFrame::hasSystemWindow() const { return window->isSystemWindow(); }
 
+void* CFrame::getSystemWindow() const { return window->nativeHandle(); }
+
 void CFrame::setBackground(CBitmap* bitmap) {
   if (bitmap) bitmap->remember();
   if (background) background->forget();

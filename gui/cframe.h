@@ -60,6 +60,8 @@ class CFrame {
 
   const CPixelBuffer& getPixels() const { return buffer; }
   bool hasSystemWindow() const;
+  // The child window's handle in the window system's terms; null without one.
+  void* getSystemWindow() const;
 
  private:
   CView* viewAt(const CPoint& where) const;

@@ -18,6 +18,9 @@ class PlatformWindow {
   // The buffer changed inside region; show it.
   virtual void present(const CRect& region) = 0;
   virtual bool isSystemWindow() const = 0;
+  // The window system's handle of the child window (an X11 Window id, an
+  // HWND), for a host that must know it; null without a window.
+  virtual void* nativeHandle() const { return nullptr; }
 };
 
 // A child of parentWindow showing buffer, or null if the window system

@@ -56,6 +56,7 @@ class Win32Window : public PlatformWindow {
   void pumpEvents() override {}
   void present(const CRect& region) override;
   bool isSystemWindow() const override { return true; }
+  void* nativeHandle() const override { return hwnd; }
 
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

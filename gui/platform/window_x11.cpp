@@ -159,6 +159,7 @@ class X11Window : public PlatformWindow {
   void pumpEvents() override;
   void present(const CRect& region) override;
   bool isSystemWindow() const override { return true; }
+  void* nativeHandle() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
  private:
   bool createWindow(XSession& session, Window parent);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lv2/turtle/turtle_writer.h"
+#include "lv2/ui/ui_turtle.h"
+#include "lv2/ui/ui_uris.h"
 #include "tools/bank/bank_source.h"
 
 namespace {
@@ -18,10 +20,10 @@ namespace {
 const char kUsage[] =
     "usage: morvel-lv2-turtle SOURCE BUNDLE BINARY\n"
     "\n"
-    "Writes BUNDLE/manifest.ttl, BUNDLE/morvel.ttl and one BUNDLE/presets/<name>.ttl\n"
-    "per program of the bank source SOURCE (see morvel-bank --help). BINARY is the\n"
-    "plug-in's file name inside the bundle. The ports' defaults are the first\n"
-    "program's values.\n";
+    "Writes BUNDLE/manifest.ttl, BUNDLE/morvel.ttl, BUNDLE/morvel_ui.ttl and one\n"
+    "BUNDLE/presets/<name>.ttl per program of the bank source SOURCE (see\n"
+    "morvel-bank --help). BINARY is the plug-in's file name inside the bundle. The\n"
+    "ports' defaults are the first program's values.\n";
 
 constexpr char kPluginTurtle[] = "morvel.ttl";
 
@@ -67,8 +69,12 @@ int writeBundle(const std::vector<BankEntry>& entries, const fs::path& bundle, c
       return fail((bundle / presetFileName(preset)).string() + ": cannot write");
   if (!writeFile(bundle / kPluginTurtle, [&](std::ostream& out) { writePluginTurtle(out, defaults); }))
     return fail((bundle / kPluginTurtle).string() + ": cannot write");
-  if (!writeFile(bundle / "manifest.ttl",
-                 [&](std::ostream& out) { writeManifest(out, binary, kPluginTurtle, presets); }))
+  if (!writeFile(bundle / lv2ui::kUiTurtle, writeUiTurtle))
+    return fail((bundle / lv2ui::kUiTurtle).string() + ": cannot write");
+  if (!writeFile(bundle / "manifest.ttl", [&](std::ostream& out) {
+        writeManifest(out, binary, kPluginTurtle, presets);
+        writeUiManifest(out);
+      }))
     return fail((bundle / "manifest.ttl").string() + ": cannot write");
   return 0;
 }

@@ -12,10 +12,12 @@ constexpr int kRedButtonX = 394;
 constexpr int kRedButtonY = 53;
 
 // Fixed values, so a factory bank beside either copy changes nothing.
+inline float knownValue(VstInt32 index) {
+  return index == kRedOn ? 1.0f : static_cast<float>((index * 37) % 11) / 10.0f;
+}
+
 inline void setKnownValues(AEffect* effect) {
-  for (VstInt32 i = 0; i < kNumParams; ++i)
-    effect->setParameter(effect, i, static_cast<float>((i * 37) % 11) / 10.0f);
-  effect->setParameter(effect, kRedOn, 1.0f);
+  for (VstInt32 i = 0; i < kNumParams; ++i) effect->setParameter(effect, i, knownValue(i));
 }
 
 // The same values drawn by an effect of this program, with no window.

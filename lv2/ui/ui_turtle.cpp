@@ -1,0 +1,43 @@
+#include "lv2/ui/ui_turtle.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/ui/ui.h>
+
+#include <string>
+
+#include "lv2/ports.h"
+#include "lv2/ui/ui_uris.h"
+
+namespace {
+
+std::string uri(const std::string& text) { return "<" + text + ">"; }
+
+}  // namespace
+
+void writeUiManifest(std::ostream& out) {
+  out << "\n"
+      << uri(lv2port::kPluginUri) << "\n"
+      << "\t" << uri(LV2_UI__ui) << " " << uri(lv2ui::kUiUri) << " .\n\n"
+      << uri(lv2ui::kUiUri) << "\n"
+      << "\ta " << uri(LV2_UI__X11UI) << " ;\n"
+      << "\t" << uri(LV2_UI__binary) << " " << uri(lv2ui::kUiBinary) << " ;\n"
+      << "\t<http://www.w3.org/2000/01/rdf-schema#seeAlso> " << uri(lv2ui::kUiTurtle) << " .\n";
+}
+
+// The panel needs the host's window to sit in and its idle calls to draw
+// and take input; its size never changes, and it brackets drags where the
+// host offers that. The host sends it the Current Cutoff output.
+void writeUiTurtle(std::ostream& out) {
+  out << "@prefix lv2: <" LV2_CORE_PREFIX "> .\n"
+      << "@prefix ui: <" LV2_UI_PREFIX "> .\n\n"
+      << uri(lv2ui::kUiUri) << "\n"
+      << "\ta ui:X11UI ;\n"
+      << "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
+      << "\tlv2:optionalFeature ui:touch , ui:fixedSize , ui:noUserResize ;\n"
+      << "\tlv2:extensionData ui:idleInterface ;\n"
+      << "\tui:portNotification [\n"
+      << "\t\tui:plugin " << uri(lv2port::kPluginUri) << " ;\n"
+      << "\t\tlv2:symbol \"" << lv2port::kCurrentCutoffSymbol << "\" ;\n"
+      << "\t\tui:protocol ui:floatProtocol\n"
+      << "\t] .\n";
+}

@@ -1,0 +1,159 @@
+#include "tests/lv2/ui_host.h"
+
+#include <X11/Xutil.h>
+#include <lv2/ui/ui.h>
+
+namespace {
+
+Lv2UiHost* hostOf(SuilController controller) { return static_cast<Lv2UiHost*>(controller); }
+
+std::string nodeText(const LilvNode* node) { return node ? lilv_node_as_uri(node) : ""; }
+
+std::string filePath(const LilvNode* node) {
+  char* path = lilv_file_uri_parse(lilv_node_as_uri(node), nullptr);
+  std::string result = path ? path : "";
+  lilv_free(path);
+  return result;
+}
+
+int recordResize(LV2UI_Feature_Handle self, int width, int height) {
+  hostOf(self)->requestedWidth = width;
+  hostOf(self)->requestedHeight = height;
+  return 0;
+}
+
+std::uint32_t channelOf(unsigned long pixel, unsigned long mask) {
+  int shift = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return static_cast<std::uint32_t>((pixel >> shift) & mask);
+}
+
+}  // namespace
+
+Lv2UiHost::Lv2UiHost(Lv2World& world, Display* display, Window parent)
+    : world(world),
+      display(display),
+      parent(parent),
+      host(suil_host_new(
+          [](SuilController self, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+            if (protocol == 0 && size == sizeof(float))
+              hostOf(self)->writes.push_back({port, *static_cast<const float*>(buffer)});
+          },
+          nullptr, nullptr, nullptr)) {
+  suil_host_set_touch_func(host, [](SuilController self, uint32_t port, bool grabbed) {
+    hostOf(self)->touches.push_back({port, grabbed});
+  });
+  if (!world.plugin()) return;
+  LilvUIs* uis = lilv_plugin_get_uis(world.plugin());
+  LilvNode* x11 = world.uri(LV2_UI__X11UI);
+  LILV_FOREACH(uis, i, uis) {
+    const LilvUI* candidate = lilv_uis_get(uis, i);
+    const LilvNode* candidateType = nullptr;
+    const unsigned rating = lilv_ui_is_supported(candidate, suil_ui_supported, x11, &candidateType);
+    if (!rating) continue;
+    ui = nodeText(lilv_ui_get_uri(candidate));
+    type = nodeText(candidateType);
+    bundle = filePath(lilv_ui_get_bundle_uri(candidate));
+    binary = filePath(lilv_ui_get_binary_uri(candidate));
+    quality = rating;
+  }
+  lilv_node_free(x11);
+  lilv_uis_free(uis);
+}
+
+Lv2UiHost::~Lv2UiHost() {
+  close();
+  suil_host_free(host);
+}
+
+bool Lv2UiHost::open(bool offerParent) {
+  close();
+  if (ui.empty()) return false;
+  const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))};
+  const LV2_Feature idleFeature = {LV2_UI__idleInterface, nullptr};
+  LV2UI_Resize resize = {this, recordResize};
+  const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
+  std::vector<const LV2_Feature*> features = {&idleFeature, &resizeFeature};
+  if (offerParent) features.push_back(&parentFeature);
+  features.push_back(nullptr);
+  instance = suil_instance_new(host, this, LV2_UI__X11UI, lv2port::kPluginUri, ui.c_str(), type.c_str(), bundle.c_str(),
+                               binary.c_str(), features.data());
+  return instance != nullptr;
+}
+
+void Lv2UiHost::close() {
+  if (instance) suil_instance_free(instance);
+  instance = nullptr;
+}
+
+Window Lv2UiHost::widget() const {
+  return instance ? static_cast<Window>(reinterpret_cast<std::uintptr_t>(suil_instance_get_widget(instance))) : 0;
+}
+
+void Lv2UiHost::portEvent(std::uint32_t port, float value) {
+  suil_instance_port_event(instance, port, sizeof value, 0, &value);
+}
+
+void Lv2UiHost::idle() {
+  const auto* interface =
+      static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(instance, LV2_UI__idleInterface));
+  if (interface) interface->idle(suil_instance_get_handle(instance));
+}
+
+std::vector<std::uint32_t> windowPixels(Display* display, Window window, int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back((channelOf(p, image->red_mask) << 16) | (channelOf(p, image->green_mask) << 8) |
+                       channelOf(p, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return pixels;
+}
+
+unsigned childWindows(Display* display, Window window) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, window, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  return count;
+}
+
+void sendDrag(Display* display, Window window, int fromX, int fromY, int toX, int toY) {
+  struct Step {
+    int type;
+    long mask;
+    int x, y;
+    unsigned state;
+  };
+  const Step steps[] = {{ButtonPress, ButtonPressMask, fromX, fromY, 0},
+                        {MotionNotify, ButtonMotionMask, toX, toY, Button1Mask},
+                        {ButtonRelease, ButtonReleaseMask, toX, toY, Button1Mask}};
+  for (const Step& step : steps) {
+    if (step.type == MotionNotify && fromX == toX && fromY == toY) continue;
+    XEvent event{};
+    event.type = step.type;
+    event.xany.display = display;
+    event.xany.window = window;
+    if (step.type == MotionNotify) {
+      event.xmotion.x = step.x;
+      event.xmotion.y = step.y;
+      event.xmotion.state = step.state;
+      event.xmotion.same_screen = True;
+    } else {
+      event.xbutton.x = step.x;
+      event.xbutton.y = step.y;
+      event.xbutton.button = Button1;
+      event.xbutton.state = step.state;
+      event.xbutton.same_screen = True;
+    }
+    XSendEvent(display, window, True, step.mask, &event);
+  }
+  XSync(display, False);
+}

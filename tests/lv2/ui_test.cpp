@@ -1,0 +1,185 @@
+// The editor as an LV2 UI, in a small suil host on a virtual X server: the
+// host finds it through the bundle, embeds it in its window, and the panel
+// shows and edits the ports exactly as the VST 2 editor shows and edits the
+// effect's parameters.
+#include <dirent.h>
+
+#include <functional>
+
+#include "tests/editor/system_window.h"
+#include "tests/lv2/ui_host.h"
+#include "tests/virtual_x_server.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+// A user gesture on the panel, in panel pixels.
+struct Gesture {
+  const char* what;
+  AutoFilterParameter parameter;
+  int fromX, fromY, toX, toY;
+};
+
+// The VST 2 editor of an in-process effect, opened without a window and then
+// told the known values (as an LV2 host sends its port events after the UI
+// is up) and the Cutoff the engine reports, then optionally operated.
+struct VstReference {
+  explicit VstReference(float currentCutoff) : effect(host.createEffect(createEffectInstance)) {
+    effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
+    setKnownValues(effect);
+    effect->setParameter(effect, kCutoff, currentCutoff);
+    idle();
+  }
+  ~VstReference() { EffectHandle(effect).close(); }
+  CFrame* frame() {
+    return static_cast<VstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor())->panel().getFrame();
+  }
+  void idle() { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0); }
+  void perform(const Gesture& g) {
+    frame()->onMouseDown(CPoint(g.fromX, g.fromY), kLButton);
+    if (g.toX != g.fromX || g.toY != g.fromY) frame()->onMouseMoved(CPoint(g.toX, g.toY), kLButton);
+    frame()->onMouseUp(CPoint(g.toX, g.toY), kLButton);
+    idle();
+  }
+  float value(AutoFilterParameter index) { return effect->getParameter(effect, index); }
+  Pixels pixels() { return frame()->getPixels().pixels; }
+
+  TestHost host;
+  AEffect* effect;
+};
+
+int openFileDescriptors() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir)) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+class Lv2Ui : public ::testing::Test {
+ protected:
+  static constexpr float kReportedCutoff = 0.3f;
+
+  void SetUp() override {
+    if (!executableOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    ASSERT_TRUE(server.start()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr);
+    hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    ASSERT_NE(world.plugin(), nullptr) << "the bundle describes no plug-in " << lv2port::kPluginUri;
+    ui = std::make_unique<Lv2UiHost>(world, display, hostWindow);
+  }
+  void TearDown() override {
+    ui.reset();
+    if (display) {
+      XDestroyWindow(display, hostWindow);
+      XCloseDisplay(display);
+    }
+  }
+
+  // The port events a host sends after instantiating the UI: every control
+  // port, then the Cutoff output the engine reports.
+  void sendKnownPortValues() {
+    for (std::int32_t i = 0; i < kNumParams; ++i) ui->portEvent(lv2port::parameterPort(i), knownValue(i));
+    ui->portEvent(lv2port::kCurrentCutoff, kReportedCutoff);
+  }
+
+  // Idles as a host does until the condition holds; the server hands events
+  // and draws requests in its own time.
+  bool idleUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+      ui->idle();
+      if (done()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  bool showsPixels(const Pixels& expected) {
+    return idleUntil([&] { return windowPixels(display, ui->widget(), kEditorWidth, kEditorHeight) == expected; });
+  }
+
+  VirtualXServer server;
+  Display* display = nullptr;
+  Window hostWindow = 0;
+  Lv2World world;
+  std::unique_ptr<Lv2UiHost> ui;
+};
+
+TEST_F(Lv2Ui, TheBundleOffersAnX11UiThatIsEmbeddedInTheHostsWindow) {
+  EXPECT_EQ(ui->uiUri(), "urn:larkhollow:morvel#ui");
+  EXPECT_EQ(ui->binaryPath(), Lv2World::bundlePath() + "/morvel_ui.so");
+  EXPECT_EQ(ui->embedQuality(), 1u) << "suil should load an X11 UI into an X11 host as it is";
+
+  EXPECT_FALSE(ui->open(false)) << "without the host's window there is nothing to embed in";
+  ASSERT_TRUE(ui->open());
+  EXPECT_EQ(childWindows(display, hostWindow), 1u);
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, ui->widget(), &root, &parent, &children, &count);
+  if (children) XFree(children);
+  EXPECT_EQ(parent, hostWindow) << "the widget the UI returns is the child it made";
+  EXPECT_EQ(ui->requestedWidth, kEditorWidth);
+  EXPECT_EQ(ui->requestedHeight, kEditorHeight);
+}
+
+TEST_F(Lv2Ui, PortEventsMoveTheControlsAndDisplaysAsParameterChangesMoveTheVstEditor) {
+  ASSERT_TRUE(ui->open());
+  sendKnownPortValues();
+  VstReference reference(kReportedCutoff);
+  EXPECT_TRUE(showsPixels(reference.pixels()));
+}
+
+TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
+  const Gesture gestures[] = {
+      {"drag on the Detect-Rel slider", kDetectRel, 115, 67, 160, 67},
+      {"drag on the Mix knob", kMix, 555, 131, 555, 120},
+      {"click on the Red Off/On button", kRedOn, kRedButtonX, kRedButtonY, kRedButtonX, kRedButtonY},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.what);
+    ASSERT_TRUE(ui->open());
+    sendKnownPortValues();
+    ui->idle();
+    ui->writes.clear();
+    ui->touches.clear();
+    sendDrag(display, ui->widget(), g.fromX, g.fromY, g.toX, g.toY);
+    const std::uint32_t port = lv2port::parameterPort(g.parameter);
+    ASSERT_TRUE(idleUntil([&] { return ui->touches.size() == 2; })) << "the gesture did not end";
+    EXPECT_TRUE(ui->touches[0].port == port && ui->touches[0].grabbed);
+    EXPECT_TRUE(ui->touches[1].port == port && !ui->touches[1].grabbed);
+    ASSERT_FALSE(ui->writes.empty());
+    for (const PortWrite& write : ui->writes) EXPECT_EQ(write.port, port);
+
+    VstReference reference(kReportedCutoff);
+    reference.perform(g);
+    EXPECT_EQ(ui->writes.back().value, reference.value(g.parameter));
+    EXPECT_NE(ui->writes.back().value, knownValue(g.parameter)) << "the gesture changed nothing";
+    EXPECT_TRUE(showsPixels(reference.pixels()));
+  }
+}
+
+TEST_F(Lv2Ui, ClosingAndReopeningLeavesNothingBehind) {
+  const int descriptorsBefore = openFileDescriptors();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(ui->open());
+    sendKnownPortValues();
+    ui->idle();
+    EXPECT_EQ(childWindows(display, hostWindow), 1u);
+    ui->close();
+    XSync(display, False);
+    EXPECT_EQ(childWindows(display, hostWindow), 0u) << "the UI's window outlived it";
+    EXPECT_EQ(openFileDescriptors(), descriptorsBefore) << "the UI kept its X connection or a file open";
+  }
+  ASSERT_TRUE(ui->open());
+  sendKnownPortValues();
+  VstReference reference(kReportedCutoff);
+  EXPECT_TRUE(showsPixels(reference.pixels())) << "a reopened UI shows the ports' values";
+}
+
+}  // namespace
