@@ -2,52 +2,18 @@
 // host finds it through the bundle, embeds it in its window, and the panel
 // shows and edits the ports exactly as the VST 2 editor shows and edits the
 // effect's parameters.
+#include "tests/lv2/vst_reference.h"
+// Xlib's macros (None, Bool, True) must come after the test framework.
 #include <dirent.h>
 
 #include <functional>
 
-#include "tests/editor/system_window.h"
 #include "tests/lv2/ui_host.h"
 #include "tests/virtual_x_server.h"
 
 namespace {
 
 using Pixels = std::vector<std::uint32_t>;
-
-// A user gesture on the panel, in panel pixels.
-struct Gesture {
-  const char* what;
-  AutoFilterParameter parameter;
-  int fromX, fromY, toX, toY;
-};
-
-// The VST 2 editor of an in-process effect, opened without a window and then
-// told the known values (as an LV2 host sends its port events after the UI
-// is up) and the Cutoff the engine reports, then optionally operated.
-struct VstReference {
-  explicit VstReference(float currentCutoff) : effect(host.createEffect(createEffectInstance)) {
-    effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
-    setKnownValues(effect);
-    effect->setParameter(effect, kCutoff, currentCutoff);
-    idle();
-  }
-  ~VstReference() { EffectHandle(effect).close(); }
-  CFrame* frame() {
-    return static_cast<VstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor())->panel().getFrame();
-  }
-  void idle() { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0); }
-  void perform(const Gesture& g) {
-    frame()->onMouseDown(CPoint(g.fromX, g.fromY), kLButton);
-    if (g.toX != g.fromX || g.toY != g.fromY) frame()->onMouseMoved(CPoint(g.toX, g.toY), kLButton);
-    frame()->onMouseUp(CPoint(g.toX, g.toY), kLButton);
-    idle();
-  }
-  float value(AutoFilterParameter index) { return effect->getParameter(effect, index); }
-  Pixels pixels() { return frame()->getPixels().pixels; }
-
-  TestHost host;
-  AEffect* effect;
-};
 
 int openFileDescriptors() {
   int count = 0;
