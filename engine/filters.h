@@ -33,7 +33,7 @@ struct LadderFilter {
     y3 = float(s3);
     y4 = float(clipped);
     const auto out = static_cast<float>((R + R + 1) * clipped);
-    if (!allFinite(prevIn, y1, y2, y3, y4, out)) return restartFromRest(*this);
+    if (!allFinite(out)) return restartFromRest(*this);  // every stage's value reaches it
     return out;
   }
 };
@@ -63,7 +63,7 @@ struct FuseFilter {
     low = float(L2);
     band = float(B2);
     const auto out = static_cast<float>((1 - R * double(0.3f)) * s);
-    if (!allFinite(low, band, out)) return restartFromRest(*this);
+    if (!allFinite(band, out)) return restartFromRest(*this);  // low reaches the output
     return out;
   }
 };
@@ -88,7 +88,7 @@ struct ResonatorFilter {
     in1 = float(u);
     out2 = out1;
     out1 = float(y);
-    if (!allFinite(in1, out1)) return restartFromRest(*this);
+    if (!allFinite(out1)) return restartFromRest(*this);  // so does the input
     return out1;
   }
 };

@@ -19,7 +19,8 @@ inline bool inUnitRange(float value) { return value >= 0 && value <= 1; }
 // A stage whose step left a value that is not finite in its state or its
 // output (finite input gets there only by overflow) starts again from rest
 // and hands on 0 for that sample, so the rest of the chain stays finite.
-// Steps check only what they wrote: the state they kept was finite.
+// Steps check what they wrote, through the output where it reaches it: the
+// state they kept was finite.
 template <typename Stage>
 inline float restartFromRest(Stage& stage) {
   stage = Stage{};

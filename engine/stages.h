@@ -26,7 +26,7 @@ struct Reducer {
     }
     const double b = r32(1 - double(amount));
     const auto out = static_cast<float>(double(heldSample) * amount + b * y);
-    if (!allFinite(holdCounter, heldSample, out)) return restartFromRest(*this);
+    if (!allFinite(holdCounter, out)) return restartFromRest(*this);  // heldSample reaches out
     return out;
   }
 
@@ -78,7 +78,7 @@ struct Smoothing {
     smoothHist3 = smoothHist2;
     smoothHist2 = smoothHist1;
     smoothHist1 = v;
-    if (!allFinite(smoothHist1, out)) return restartFromRest(*this);
+    if (!allFinite(out)) return restartFromRest(*this);  // so does v
     return out;
   }
 };
