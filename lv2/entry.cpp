@@ -33,6 +33,9 @@ const LV2_URID_Map* uridMap(const LV2_Feature* const* features) {
 }
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
+  // An instance keeps its rate for life, and the level trigger cannot count
+  // at a rate that is not finite, not above 0 or too large: refuse it.
+  if (!isUsableSampleRate(static_cast<float>(rate))) return nullptr;
   auto* instance = new (std::nothrow) Instance(rate);
   if (!instance) return nullptr;
   if (const LV2_URID_Map* map = uridMap(features)) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,6 +172,21 @@ TEST_F(Lv2Bundle, IsHardRealTimeCapableAndNeedsNoFeature) {
   LilvInstance* bare = lilv_plugin_instantiate(world.plugin(), 44100, nullptr);
   EXPECT_NE(bare, nullptr);
   if (bare) lilv_instance_free(bare);
+}
+
+// The trigger counts samples at the instance's rate, which it keeps for life:
+// a rate it cannot count at gets no instance rather than one that never fires.
+TEST_F(Lv2Bundle, RefusesSampleRatesTheTriggerCannotCountAt) {
+  const struct {
+    double rate;
+    bool usable;
+  } kRates[] = {{std::nan(""), false}, {INFINITY, false}, {0, false},      {-1, false},
+                {1e9, false},          {8000, true},      {768000, true}, {4194303, true}};
+  for (const auto& c : kRates) {
+    LilvInstance* instance = lilv_plugin_instantiate(world.plugin(), c.rate, world.features());
+    EXPECT_EQ(instance != nullptr, c.usable) << c.rate;
+    if (instance) lilv_instance_free(instance);
+  }
 }
 
 // The presets by label, with their port values by symbol.
