@@ -39,6 +39,8 @@ std::string peerNote() {
 
 }  // namespace
 
+void registerFloorBenchmarks();
+
 int main(int argc, char** argv) {
   std::vector<char*> arguments = withDefaults(argc, argv);
   int count = static_cast<int>(arguments.size());
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   const std::string note = peerNote();
   if (!note.empty()) std::printf("%s\n", note.c_str());
   registerEffectBenchmarks(note.empty());
+  registerFloorBenchmarks();
   // A reporter of our own does not see the colour flag: colour only on a
   // terminal, as the library's own reporter does by default.
   const bool terminal = isatty(STDOUT_FILENO);

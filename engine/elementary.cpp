@@ -91,31 +91,30 @@ float settleCotangent(float f) {
   return static_cast<float>(1 / std::tan(t));
 }
 
-// Runs a kernel over count arguments, N lanes at a time, and settles the
-// lanes it leaves open one by one.
-template <int N, typename Kernel, typename Settle>
+// Runs a kernel over count arguments, a group of lanes at a time, and
+// settles the lanes it leaves open one by one.
+template <typename Kernel, typename Settle>
 void applyKernel(const float* arguments, float* values, int count, Kernel kernel, Settle settle) {
+  constexpr int N = lanes::kWidth;
   int start = 0;
   for (; start + N <= count; start += N) {
-    const KernelResult<N> result = kernel(Lanes<N>::load(arguments + start));
-    Lanes<N>::store(values + start, result.values);
-    if (const int open = Lanes<N>::laneBits(result.unsettled))
+    const KernelResult result = kernel(lanes::loadFloats(arguments + start));
+    lanes::storeFloats(values + start, result.values);
+    if (const int open = lanes::laneBits(result.unsettled))
       for (int i = 0; i < N; ++i)
         if (open & (1 << i)) values[start + i] = settle(arguments[start + i]);
   }
   if (start == count) return;
   float last[N], lastValues[N];
   for (int i = 0; i < N; ++i) last[i] = arguments[start + i < count ? start + i : count - 1];
-  applyKernel<N>(last, lastValues, N, kernel, settle);
+  applyKernel(last, lastValues, N, kernel, settle);
   for (int i = 0; start + i < count; ++i) values[start + i] = lastValues[i];
 }
-
-constexpr int kLanes = 2;
 
 }  // namespace
 
 void lfoSines(const float* phases, float* values, int count) {
-  applyKernel<kLanes>(phases, values, count, [](auto x) { return sineKernel<kLanes>(x); }, settleSine);
+  applyKernel(phases, values, count, [](Doubles x) { return sineKernel(x); }, settleSine);
 }
 
 float lfoSine(float phase) {
@@ -125,7 +124,7 @@ float lfoSine(float phase) {
 }
 
 void resonatorCotangents(const float* f, float* values, int count) {
-  applyKernel<kLanes>(f, values, count, [](auto x) { return cotangentKernel<kLanes>(x); }, settleCotangent);
+  applyKernel(f, values, count, [](Doubles x) { return cotangentKernel(x); }, settleCotangent);
 }
 
 float resonatorCotangent(float f) {

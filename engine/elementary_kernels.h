@@ -11,33 +11,10 @@
 #include <cstdint>
 #include <utility>
 
-#include <immintrin.h>
-
 #include "engine/elementary.h"
+#include "engine/lanes.h"
 
 namespace {
-
-// The lane types for N doubles: N = 2 fills an SSE2 register (wider than
-// the target's registers, GCC splits comparisons into scalar code). Floats
-// move through intrinsics, never through vectors of two floats, which
-// 32-bit x86 keeps in MMX registers and so leaves the x87 unit (the C
-// library's) unusable.
-template <int N>
-struct Lanes;
-
-template <>
-struct Lanes<2> {
-  using Doubles = double __attribute__((vector_size(16)));
-  using Masks = std::int64_t __attribute__((vector_size(16)));
-  static Doubles load(const float* f) {
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
-  }
-  static void store(float* f, Doubles d) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
-  }
-  static Doubles roundToFloat(Doubles d) { return _mm_cvtps_pd(_mm_cvtpd_ps(d)); }
-  static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
-};
 
 // Any double within this relative distance of the fast result rounds to the
 // same float as the true value, or the lane is left to the slow path. The
@@ -45,16 +22,17 @@ struct Lanes<2> {
 // double result by at most one.
 constexpr double kDecidedMargin = 0x1p-47;
 
-template <int N>
+using lanes::Doubles;
+using lanes::Masks;
+
 struct KernelResult {
-  typename Lanes<N>::Doubles values;   // to be rounded to float
-  typename Lanes<N>::Masks unsettled;  // non-zero lanes: outside the domain or undecided
+  Doubles values;   // to be rounded to float
+  Masks unsettled;  // non-zero lanes: outside the domain or undecided
 };
 
-template <int N, typename Doubles = typename Lanes<N>::Doubles>
-inline typename Lanes<N>::Masks undecided(Doubles y) {
+inline Masks undecided(Doubles y) {
   const Doubles margin = (y < 0 ? -y : y) * kDecidedMargin;
-  return Lanes<N>::roundToFloat(y - margin) != Lanes<N>::roundToFloat(y + margin);
+  return r32(y - margin) != r32(y + margin);
 }
 
 // pi in pieces: the first two of 32 bits, so their products with a whole
@@ -76,7 +54,7 @@ constexpr double kSine[] = {-0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a
 // The sum of c[i] z^i by Estrin's scheme: neighbours paired with z, pairs of
 // those with z^2, and so on, which keeps the chain of dependent operations
 // short.
-template <typename Doubles, std::size_t Terms>
+template <std::size_t Terms>
 inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
   Doubles level[Terms];
 #pragma GCC unroll 16
@@ -93,8 +71,7 @@ inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
 }
 
 // sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
-template <int N, typename Doubles = typename Lanes<N>::Doubles, typename Masks = typename Lanes<N>::Masks>
-inline KernelResult<N> sineKernel(Doubles x) {
+inline KernelResult sineKernel(Doubles x) {
   const Doubles shifted = x * kOneOverPi + kRoundingShift;
   const Doubles n = shifted - kRoundingShift;
   const Masks signFlip = Masks(shifted) << 63;
@@ -102,7 +79,7 @@ inline KernelResult<N> sineKernel(Doubles x) {
   const Doubles z = r * r;
   const Doubles y = Doubles(Masks(r + r * z * polynomial(kSine, z)) ^ signFlip);
   const Masks outside = ~(x >= 0) | ~(x < double(kSineDomainEnd));
-  return {y, outside | undecided<N>(y)};
+  return {y, outside | undecided(y)};
 }
 
 // cot t = 1/t - sum c_n t^(2n-1), c_n = 2^(2n) |B_2n| / (2n)!: for t below
@@ -111,12 +88,11 @@ constexpr double kCotangent[] = {0x1.5555555555555p-2,  0x1.6c16c16c16c17p-6,  0
                                  0x1.bbd779334ef0bp-13, 0x1.66a8f2bf70ebep-16, 0x1.22805d644267fp-19,
                                  0x1.d6db2c4e09162p-23, 0x1.7da4e1f79955cp-26};
 
-template <int N, typename Doubles = typename Lanes<N>::Doubles, typename Masks = typename Lanes<N>::Masks>
-inline KernelResult<N> cotangentKernel(Doubles x) {
+inline KernelResult cotangentKernel(Doubles x) {
   const Doubles t = x * kQuarterWave;
   const Doubles k = 1.0 / t - t * polynomial(kCotangent, t * t);
   const Masks outside = ~(x >= double(kCotangentDomainLow)) | ~(x <= double(kCotangentDomainHigh));
-  return {k, outside | undecided<N>(k)};
+  return {k, outside | undecided(k)};
 }
 
 

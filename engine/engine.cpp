@@ -1,6 +1,11 @@
 #include "engine/engine.h"
 
+#include <cstring>
+#include <utility>
+
 #include "common/relaxed.h"
+#include "engine/elementary.h"
+#include "engine/lanes.h"
 
 namespace {
 
@@ -8,47 +13,279 @@ constexpr float kFilterInputOffset = 0.0001f;
 
 bool isOn(float value) { return value == 1.0f; }
 
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool allSameBits(const float* values, int count, float value) {
+  for (int i = 0; i < count; ++i)
+    if (!sameBits(values[i], value)) return false;
+  return true;
+}
+
 }  // namespace
 
-void AudioEngine::modulate(AutoFilterProgram& program, float x, float sampleRate) {
-  trigger.step(x, relaxedLoad(program.detectVol), relaxedLoad(program.detectRel), sampleRate,
-               oscillator.lfoPhase);
-  const float lfoFreq = relaxedLoad(program.lfoFreq);
-  oscillator.step(relaxedLoad(program.lfoType), lfoFreq);
-  if (lfoFreq > 0) {
-    relaxedStore(program.cutoff,
-                 cutoffTarget(oscillator.lfoValue, relaxedLoad(program.minFreq), relaxedLoad(program.maxFreq)));
+// What the block's parameter values give, worked out once.
+struct AudioEngine::Block {
+  Block(const ParameterSnapshot& v, float rate, FilterKind filterKind, const FuseFilter::Tuning* fuseTuning)
+      : values(v),
+        sampleRate(rate),
+        kind(filterKind),
+        sine(Lfo::isSine(v.lfoType)),
+        sweeping(v.lfoFreq > 0),
+        phaseIncrement(Lfo::increment(v.lfoType, v.lfoFreq)),
+        ladder(v.resonance),
+        resonator(v.resonance),
+        fuse(fuseTuning),
+        reducer(v.red, v.redAmount),
+        equaliser(v.eqFreq),
+        smoothing(v.interpol) {}
+
+  ParameterSnapshot values;
+  float sampleRate;
+  FilterKind kind;
+  bool sine, sweeping;
+  double phaseIncrement;
+  LadderFilter::Tuning ladder;
+  ResonatorFilter::Tuning resonator;
+  const FuseFilter::Tuning* fuse;  // only for the fuse
+  Reducer::Tuning reducer;
+  Equaliser::Tuning equaliser;
+  Smoothing::Tuning smoothing;
+};
+
+// One chunk's values between the passes. The glided cutoffs have a spare
+// slot so that the coefficient pass can run whole groups of lanes.
+struct AudioEngine::Chunk {
+  int count = 0;
+  float cutoff = 0;  // the Cutoff, as the LFO leaves it
+  float glided[kChunk + lanes::kWidth];
+  // Each filter's coefficients for every sample, or one set for the whole
+  // chunk (stride 0) when its cutoff stands still.
+  double coefficients[4][kChunk + lanes::kWidth];
+  int stride = 1;
+};
+
+const FuseFilter::Tuning& AudioEngine::fuseTuning(float resonance) {
+  if (!lastFuseTuning.valid || !sameBits(lastFuseTuning.resonance, resonance))
+    lastFuseTuning = {resonance, FuseFilter::Tuning(resonance), true};
+  return lastFuseTuning.tuning;
+}
+
+void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
+                          FilterStateOwner& owner) {
+  if (buffers.count <= 0) return;
+  const ParameterSnapshot values(program);
+  if (filters.selectType(values.filter)) owner.clearFilterState();
+  const FilterKind kind = filters.kind();
+  const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr);
+  // Lfo-Freq stays in or out of range for the whole block, so a phase and
+  // value it brings back into range at the first sample stay there.
+  oscillator.returnToRangeFor(values.lfoFreq);
+  const Recursion recursion = recursionFor(kind, values, replacing);
+
+  Chunk chunk;
+  chunk.cutoff = values.cutoff;
+  for (int offset = 0; offset < buffers.count; offset += kChunk) {
+    chunk.count = buffers.count - offset < kChunk ? buffers.count - offset : kChunk;
+    modulate(block, buffers.input + offset, chunk);
+    coefficients(block, chunk);
+    (this->*recursion)(block, chunk, buffers, offset);
   }
-  glide.step(relaxedLoad(program.cutoff));
+  if (block.sweeping) relaxedStore(program.cutoff, chunk.cutoff);
 }
 
-float AudioEngine::filterSample(const AutoFilterProgram& program, float x, FilterStateOwner& owner) {
-  const auto filterInput = static_cast<float>(double(x) + double(kFilterInputOffset));
-  if (filters.selectType(relaxedLoad(program.filter))) owner.clearFilterState();
-  return filters.run(filterInput, glide.glidedCutoff, relaxedLoad(program.resonance));
-}
-
-float AudioEngine::wetFromFilter(const AutoFilterProgram& program, float filterOut) {
-  float signal = filterOut;
-  if (isOn(relaxedLoad(program.redOn)))
-    signal = reducer.step(signal, relaxedLoad(program.red), relaxedLoad(program.redAmount));
-  if (isOn(relaxedLoad(program.eqOn))) signal = equaliser.step(signal, relaxedLoad(program.eqFreq));
-  if (isOn(relaxedLoad(program.intOn))) signal = smoothing.step(signal, relaxedLoad(program.interpol));
-  return signal;
-}
-
-void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing,
-                          float sampleRate, FilterStateOwner& owner) {
-  for (std::int32_t i = 0; i < buffers.count; ++i) {
-    const float x = buffers.input[i];
-    modulate(program, x, sampleRate);
-    wet = clipWet(wetFromFilter(program, filterSample(program, x, owner)));
-    const float mix = relaxedLoad(program.mix);
-    if (replacing) {
-      buffers.output0[i] = output.replacing(x, wet, mix);
-      buffers.output1[i] = 0;
-    } else {
-      buffers.output0[i] = OutputStage::accumulating(x, wet, mix, buffers.output0[i]);
+// The trigger, the LFO's phase and the glide run sample after sample, on
+// copies of their state that the compiler may keep in registers; the sine of
+// every phase is taken in one go between them.
+void AudioEngine::modulate(const Block& block, const float* input, Chunk& chunk) {
+  const ParameterSnapshot& v = block.values;
+  const int count = chunk.count;
+  LevelTrigger levels = trigger;
+  Lfo lfo = oscillator;
+  float lfoValues[kChunk];
+  if (block.sine) {
+    float phases[kChunk] = {};
+    for (int i = 0; i < count; ++i) {
+      levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
+      phases[i] = lfo.lfoPhase;
+      lfo.advance(v.lfoType, block.phaseIncrement);
+    }
+    sines(phases, lfoValues, count);
+    lfo.lfoValue = lfoValues[count - 1];
+  } else {
+    for (int i = 0; i < count; ++i) {
+      levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
+      lfo.advance(v.lfoType, block.phaseIncrement);
+      lfoValues[i] = lfo.lfoValue;
     }
   }
+  trigger = levels;
+  oscillator = lfo;
+
+  Glide glider = glide;
+  float cutoff = chunk.cutoff;
+  for (int i = 0; i < count; ++i) {
+    if (block.sweeping) cutoff = cutoffTarget(lfoValues[i], v.minFreq, v.maxFreq);
+    glider.step(cutoff);
+    chunk.glided[i] = glider.glidedCutoff;
+  }
+  glide = glider;
+  chunk.cutoff = cutoff;
+}
+
+void AudioEngine::sines(const float* phases, float* values, int count) {
+  if (lastSine.valid && allSameBits(phases, count, lastSine.phase)) {
+    for (int i = 0; i < count; ++i) values[i] = lastSine.value;
+    return;
+  }
+  lfoSines(phases, values, count);
+  lastSine = {phases[count - 1], values[count - 1], true};
+}
+
+namespace {
+
+using lanes::Doubles;
+
+using ChunkCoefficients = double[4][AudioEngine::kChunk + lanes::kWidth];
+
+void storeLanes(ChunkCoefficients& target, int i, const LadderCoefficients<Doubles>& c) {
+  lanes::store(&target[0][i], c.g);
+  lanes::store(&target[1][i], c.a);
+  lanes::store(&target[2][i], c.k);
+}
+
+void storeLanes(ChunkCoefficients& target, int i, const FuseCoefficients<Doubles>& c) {
+  lanes::store(&target[0][i], c.f);
+  lanes::store(&target[1][i], c.q);
+}
+
+void storeLanes(ChunkCoefficients& target, int i, const ResonatorCoefficients<Doubles>& c) {
+  lanes::store(&target[0][i], c.a0);
+  lanes::store(&target[1][i], c.a1);
+  lanes::store(&target[2][i], c.b1);
+  lanes::store(&target[3][i], c.b2);
+}
+
+}  // namespace
+
+// Every sample's coefficients, a group of lanes at a time; one set for the
+// chunk when its cutoff stands where the last chunk left it.
+void AudioEngine::coefficients(const Block& block, Chunk& chunk) {
+  const int count = chunk.count;
+  const float resonance = block.values.resonance;
+  CoefficientMemo& memo = lastCoefficients;
+  if (memo.valid && memo.kind == block.kind && sameBits(memo.resonance, resonance) &&
+      allSameBits(chunk.glided, count, memo.cutoff)) {
+    chunk.stride = 0;
+    for (int j = 0; j < 4; ++j) chunk.coefficients[j][0] = memo.values[j];
+    return;
+  }
+  chunk.stride = 1;
+  float* const glided = chunk.glided;
+  if (count % lanes::kWidth) glided[count] = glided[count - 1];
+  switch (block.kind) {
+    case FilterKind::kLadder:
+      for (int i = 0; i < count; i += lanes::kWidth)
+        storeLanes(chunk.coefficients, i, LadderFilter::coefficients(lanes::loadFloats(glided + i), block.ladder));
+      break;
+    case FilterKind::kFuse:
+      for (int i = 0; i < count; i += lanes::kWidth)
+        storeLanes(chunk.coefficients, i, FuseFilter::coefficients(lanes::loadFloats(glided + i), *block.fuse));
+      break;
+    case FilterKind::kResonator: {
+      float f[kChunk + lanes::kWidth] = {}, k[kChunk + lanes::kWidth];
+      for (int i = 0; i < count; i += lanes::kWidth)
+        lanes::storeFloats(f + i, ResonatorFilter::frequency(lanes::loadFloats(glided + i)));
+      resonatorCotangents(f, k, count);
+      if (count % lanes::kWidth) k[count] = k[count - 1];
+      for (int i = 0; i < count; i += lanes::kWidth)
+        storeLanes(chunk.coefficients, i, ResonatorFilter::coefficients(lanes::loadFloats(k + i), block.resonator));
+      break;
+    }
+  }
+  memo.valid = true;
+  memo.kind = block.kind;
+  memo.resonance = resonance;
+  memo.cutoff = glided[count - 1];
+  for (int j = 0; j < 4; ++j) memo.values[j] = chunk.coefficients[j][count - 1];
+}
+
+namespace {
+
+template <FilterKind kind>
+auto& filterOf(FilterSection& section) {
+  if constexpr (kind == FilterKind::kLadder)
+    return section.ladder;
+  else if constexpr (kind == FilterKind::kFuse)
+    return section.fuse;
+  else
+    return section.resonator;
+}
+
+}  // namespace
+
+// The filter's recursion and the stages behind it, sample after sample, on
+// copies of their state that the compiler may keep in registers (the output
+// buffers could otherwise alias it), their floats held as doubles.
+template <FilterKind kind, bool withReducer, bool withEqualiser, bool withSmoothing, bool replacing>
+void AudioEngine::recur(const Block& block, const Chunk& chunk, const BlockBuffers& buffers, int offset) {
+  const float* input = buffers.input + offset;
+  float* output0 = buffers.output0 + offset;
+  float* output1 = buffers.output1 + offset;
+  const auto& c = chunk.coefficients;
+  const float mix = block.values.mix;
+  auto filter = filterOf<kind>(filters).template as<double>();
+  auto reducerState = reducer.as<double>();
+  auto equaliserState = equaliser.as<double>();
+  auto smoothingState = smoothing.as<double>();
+  OutputStage outputState = output;
+  double wetSignal = wet;
+  for (int i = 0; i < chunk.count; ++i) {
+    const float x = input[i];
+    const auto u = static_cast<float>(double(x) + double(kFilterInputOffset));
+    const int j = i * chunk.stride;
+    double signal;
+    if constexpr (kind == FilterKind::kLadder)
+      signal = filter.recur(u, {c[0][j], c[1][j], c[2][j]}, block.ladder);
+    else if constexpr (kind == FilterKind::kFuse)
+      signal = filter.recur(u, {c[0][j], c[1][j]}, *block.fuse);
+    else
+      signal = filter.recur(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
+    if constexpr (withReducer) signal = reducerState.step(signal, block.reducer);
+    if constexpr (withEqualiser) signal = equaliserState.step(signal, block.equaliser);
+    if constexpr (withSmoothing) signal = smoothingState.step(signal, block.smoothing);
+    wetSignal = clipWet(signal);
+    if constexpr (replacing) {
+      output0[i] = outputState.replacing(x, wetSignal, mix);
+      output1[i] = 0;
+    } else {
+      output0[i] = OutputStage::accumulating(x, wetSignal, mix, output0[i]);
+    }
+  }
+  filterOf<kind>(filters) = filter.template as<float>();
+  reducer = reducerState.as<float>();
+  equaliser = equaliserState.as<float>();
+  smoothing = smoothingState.as<float>();
+  output = outputState;
+  wet = float(wetSignal);
+}
+
+namespace {
+
+// The recursion for every combination, indexed by filter, the three stage
+// switches and the output mode.
+constexpr int kCombinations = 3 * 16;
+
+constexpr FilterKind kindAt(int index) { return static_cast<FilterKind>(index / 16); }
+constexpr bool bitAt(int index, int bit) { return (index >> bit) & 1; }
+
+}  // namespace
+
+AudioEngine::Recursion AudioEngine::recursionFor(FilterKind kind, const ParameterSnapshot& values, bool replacing) {
+  const int index = static_cast<int>(kind) * 16 + isOn(values.redOn) * 8 + isOn(values.eqOn) * 4 +
+                    isOn(values.intOn) * 2 + replacing;
+  return []<int... i>(std::integer_sequence<int, i...>, int at) {
+    static constexpr Recursion kEntries[] = {
+        &AudioEngine::recur<kindAt(i), bitAt(i, 3), bitAt(i, 2), bitAt(i, 1), bitAt(i, 0)>...};
+    return kEntries[at];
+  }(std::make_integer_sequence<int, kCombinations>{}, index);
 }

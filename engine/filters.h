@@ -1,6 +1,13 @@
 // The three resonant low-pass filters. Each maps the normalised cutoff
-// linearly onto its own frequency coefficient and works its coefficients out
-// afresh at every sample.
+// linearly onto its own frequency coefficient. A filter's step is its
+// coefficients followed by its recursion: the coefficients depend on the
+// cutoff and the Resonance only, so the block driver works them out for a
+// whole chunk of samples at once (written once for one double and for lanes
+// of them), and the recursion alone runs sample after sample.
+//
+// The state is float; the block driver's loops hold a copy whose values are
+// the same floats stored as doubles (Value = double), which spares widening
+// them again at every use.
 #pragma once
 
 #include <cmath>
@@ -8,50 +15,100 @@
 #include "engine/elementary.h"
 #include "engine/numbers.h"
 
+template <typename Real>
+struct LadderCoefficients {
+  Real g, a, k;
+};
+
+// What the ladder takes from the Resonance alone.
+struct LadderTuning {
+  explicit LadderTuning(double R) : r(r32(R * double(0.9f))), outGain(R + R + 1) {}
+  double r, outGain;
+};
+
 // Four one-pole stages with negative feedback from the last, which is soft
 // clipped by a cubic.
-struct LadderFilter {
-  float prevIn = 0, y1 = 0, y2 = 0, y3 = 0, y4 = 0;
+template <typename Value>
+struct BasicLadderFilter {
+  Value prevIn = 0, y1 = 0, y2 = 0, y3 = 0, y4 = 0;
 
-  float step(double u, double c, double R) {
-    const double f = r32(c * double(0.1f) + double(0.01f));
-    const double r = r32(R * double(0.9f));
-    const double w = r32(1 - f);
-    const double g = r32((w * double(0.7f) + 1) * f);
-    const double a = r32(g + g - 1);
-    const double k = r32((((w * w * double(5.6f)) + (1 - w)) * w * 0.5 + 1) * r);
+  template <typename V>
+  BasicLadderFilter<V> as() const {
+    return {V(prevIn), V(y1), V(y2), V(y3), V(y4)};
+  }
 
-    const double v = r32(u - k * y4);
-    const double s1 = r32((v + prevIn) * g - a * y1);
-    const double s2 = r32((s1 + y1) * g - a * y2);
-    const double s3 = r32((s2 + y2) * g - a * y3);
-    const double s4 = r32((s3 + y3) * g - a * y4);
+  using Tuning = LadderTuning;
+
+  template <typename Real>
+  static LadderCoefficients<Real> coefficients(Real c, const Tuning& tuning) {
+    const Real f = r32(c * double(0.1f) + double(0.01f));
+    const Real w = r32(1 - f);
+    const Real g = r32((w * double(0.7f) + 1) * f);
+    const Real a = r32(g + g - 1);
+    const Real k = r32((((w * w * double(5.6f)) + (1 - w)) * w * 0.5 + 1) * tuning.r);
+    return {g, a, k};
+  }
+
+  double recur(double u, const LadderCoefficients<double>& c, const Tuning& tuning) {
+    const double v = r32(u - c.k * y4);
+    const double s1 = r32((v + prevIn) * c.g - c.a * y1);
+    const double s2 = r32((s1 + y1) * c.g - c.a * y2);
+    const double s3 = r32((s2 + y2) * c.g - c.a * y3);
+    const double s4 = r32((s3 + y3) * c.g - c.a * y4);
     const double clipped = r32(s4 - s4 * s4 * s4 * double(0.166667f));
-    prevIn = float(v);
-    y1 = float(s1);
-    y2 = float(s2);
-    y3 = float(s3);
-    y4 = float(clipped);
-    const auto out = static_cast<float>((R + R + 1) * clipped);
+    prevIn = Value(v);
+    y1 = Value(s1);
+    y2 = Value(s2);
+    y3 = Value(s3);
+    y4 = Value(clipped);
+    const double out = r32(tuning.outGain * clipped);
     if (!allFinite(out)) return restartFromRest(*this);  // every stage's value reaches it
     return out;
   }
+
+  double step(double u, double c, double R) {
+    const Tuning tuning(R);
+    return recur(u, coefficients(c, tuning), tuning);
+  }
+};
+using LadderFilter = BasicLadderFilter<float>;
+
+template <typename Real>
+struct FuseCoefficients {
+  Real f, q;
+};
+
+// What the fuse takes from the Resonance alone: the power term of the
+// damping, kept in double, and the output gain.
+struct FuseTuning {
+  explicit FuseTuning(double R) : p(2 * (1 - std::pow(r32(R * double(0.95f)), 0.25))), outGain(1 - R * double(0.3f)) {}
+  double p, outGain;
 };
 
 // A state-variable low-pass run twice per sample, its damping limited for
 // stability.
-struct FuseFilter {
-  float low = 0, band = 0;
+template <typename Value>
+struct BasicFuseFilter {
+  Value low = 0, band = 0;
 
-  float step(double u, double c, double R) {
-    const double f = r32(c * double(0.28f) + double(0.01f));
-    const double r = r32(R * double(0.95f));
-    const double d = r32(2 / f - f * 0.5);
-    const double m = d > 2 ? 2 : d;
-    const double p = 2 * (1 - std::pow(r, 0.25));
-    const double q = m > p ? r32(p) : m;
+  template <typename V>
+  BasicFuseFilter<V> as() const {
+    return {V(low), V(band)};
+  }
 
-    const double L = low, B = band;
+  using Tuning = FuseTuning;
+
+  template <typename Real>
+  static FuseCoefficients<Real> coefficients(Real c, const Tuning& tuning) {
+    const Real f = r32(c * double(0.28f) + double(0.01f));
+    const Real d = r32(2 / f - f * 0.5);
+    const Real m = select(d > 2, Real{} + 2, d);
+    const Real q = select(m > tuning.p, Real{} + r32(tuning.p), m);
+    return {f, q};
+  }
+
+  double recur(double u, const FuseCoefficients<double>& c, const Tuning& tuning) {
+    const double f = c.f, q = c.q, L = low, B = band;
     const double L1 = r32(f * B + L);
     const double B1 = r32(((u - q * B) - L1) * f + B);
     const double h = r32(L1 * 0.5);
@@ -60,38 +117,78 @@ struct FuseFilter {
     const double H2 = r32(N2 - L2);
     const double B2 = r32(H2 * f + B1);
     const double s = r32(L2 * 0.5 + h);
-    low = float(L2);
-    band = float(B2);
-    const auto out = static_cast<float>((1 - R * double(0.3f)) * s);
+    low = Value(L2);
+    band = Value(B2);
+    const double out = r32(tuning.outGain * s);
     if (!allFinite(band, out)) return restartFromRest(*this);  // low reaches the output
     return out;
   }
+
+  double step(double u, double c, double R) {
+    const Tuning tuning(R);
+    return recur(u, coefficients(c, tuning), tuning);
+  }
+};
+using FuseFilter = BasicFuseFilter<float>;
+
+template <typename Real>
+struct ResonatorCoefficients {
+  Real a0, a1, b1, b2;
+};
+
+struct ResonatorTuning {
+  explicit ResonatorTuning(double R) : d(r32(1 - R * double(0.99f))) {}
+  double d;
 };
 
 // A two-pole biquad: the bilinear transform of 1 / (s^2 + d s + 1) with a
 // prewarped cutoff.
-struct ResonatorFilter {
-  float in1 = 0, in2 = 0, out1 = 0, out2 = 0;
+template <typename Value>
+struct BasicResonatorFilter {
+  Value in1 = 0, in2 = 0, out1 = 0, out2 = 0;
 
-  float step(double u, double c, double R) {
-    const double f = r32(c * double(0.17f) + double(0.008f));
-    const double d = r32(1 - R * double(0.99f));
-    const double k = resonatorCotangent(float(f));
-    const double a0 = r32(1 / (k * k + k * d + 1));
-    const double a1 = r32(a0 + a0);
-    const double kk = r32(k * k);
-    const double b1 = r32((1 - kk) * a0 * 2);
-    const double b2 = r32(((1 - d * k) + kk) * a0);
+  template <typename V>
+  BasicResonatorFilter<V> as() const {
+    return {V(in1), V(in2), V(out1), V(out2)};
+  }
 
-    const double y = r32(a0 * in2 + a1 * in1 + a0 * u - b1 * out1 - b2 * out2);
+  using Tuning = ResonatorTuning;
+
+  // The frequency coefficient, whose cotangent k the coefficients take.
+  template <typename Real>
+  static Real frequency(Real c) {
+    return r32(c * double(0.17f) + double(0.008f));
+  }
+
+  template <typename Real>
+  static ResonatorCoefficients<Real> coefficients(Real k, const Tuning& tuning) {
+    const double d = tuning.d;
+    const Real a0 = r32(1 / (k * k + k * d + 1));
+    const Real a1 = r32(a0 + a0);
+    const Real kk = r32(k * k);
+    const Real b1 = r32((1 - kk) * a0 * 2);
+    const Real b2 = r32(((1 - d * k) + kk) * a0);
+    return {a0, a1, b1, b2};
+  }
+
+  double recur(double u, const ResonatorCoefficients<double>& c) {
+    const double y = r32(c.a0 * in2 + c.a1 * in1 + c.a0 * u - c.b1 * out1 - c.b2 * out2);
     in2 = in1;
-    in1 = float(u);
+    in1 = Value(u);
     out2 = out1;
-    out1 = float(y);
+    out1 = Value(y);
     if (!allFinite(out1)) return restartFromRest(*this);  // so does the input
-    return out1;
+    return y;
+  }
+
+  double step(double u, double c, double R) {
+    const double k = resonatorCotangent(float(frequency(c)));
+    return recur(u, coefficients(k, Tuning(R)));
   }
 };
+using ResonatorFilter = BasicResonatorFilter<float>;
+
+enum class FilterKind { kResonator, kFuse, kLadder };
 
 // Picks the filter from the stored Filter value: resonator below 0.5 (and
 // for a NaN), ladder only at exactly 1.0, the fuse everywhere else.
@@ -118,9 +215,21 @@ struct FilterSection {
     return true;
   }
 
-  float run(float u, float cutoff, float resonance) {
-    if (filterType == kLadder) return ladder.step(u, cutoff, resonance);
-    if (filterType == kFuse) return fuse.step(u, cutoff, resonance);
+  FilterKind kind() const {
+    if (filterType == kLadder) return FilterKind::kLadder;
+    if (filterType == kFuse) return FilterKind::kFuse;
+    return FilterKind::kResonator;
+  }
+
+  double run(float u, float cutoff, float resonance) {
+    switch (kind()) {
+      case FilterKind::kLadder:
+        return ladder.step(u, cutoff, resonance);
+      case FilterKind::kFuse:
+        return fuse.step(u, cutoff, resonance);
+      case FilterKind::kResonator:
+        break;
+    }
     return resonator.step(u, cutoff, resonance);
   }
 

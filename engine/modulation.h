@@ -48,23 +48,36 @@ struct Lfo {
   float lfoValue = 0;
   float lfoPhase = 0;
 
+  static bool isSine(float type) { return type < 0.25f; }
+  // The phase's advance per sample, an exact product in double.
+  static double increment(float type, float freq) {
+    return freq * (isSine(type) ? kSineIncrement : kDegreeIncrement);
+  }
+
   void step(float type, float freq) {
+    returnToRangeFor(freq);
+    if (isSine(type)) lfoValue = lfoSine(lfoPhase);
+    advance(type, increment(type, freq));
+  }
+
+  // An Lfo-Freq in 0..1 keeps the phase in 0..360 and the value in -1..1; a
+  // phase or value left outside by another comes back as soon as Lfo-Freq is
+  // in range again. Lfo-Freq in range, a phase and value in range stay so.
+  void returnToRangeFor(float freq) {
     if (!(lfoPhase >= 0 && lfoPhase < 360 && std::fabs(lfoValue) <= 1) && inUnitRange(freq)) returnToRange();
-    double increment = kDegreeIncrement;
-    if (type < 0.25f) {
-      lfoValue = lfoSine(lfoPhase);
-      increment = kSineIncrement;
-    }
-    lfoPhase = static_cast<float>(freq * increment + lfoPhase);
+  }
+
+  // The phase moves on and wraps; the waveforms other than the sine take
+  // their value from the new phase (the sine took it from the old one).
+  void advance(float type, double phaseIncrement) {
+    lfoPhase = static_cast<float>(phaseIncrement + lfoPhase);
     if (lfoPhase >= 360) lfoPhase = static_cast<float>(double(lfoPhase) - 360);
-    if (type >= 0.25f) shapeWave(type, lfoPhase);
+    if (!isSine(type)) shapeWave(type, lfoPhase);
   }
 
  private:
-  // An Lfo-Freq in 0..1 keeps the phase in 0..360 and the value in -1..1; a
-  // phase or value left outside by another comes back as soon as Lfo-Freq is
-  // in range again: the phase wrapped into 0..360 (restarted if not finite),
-  // the value to the middle of the sweep.
+  // The phase wrapped into 0..360 (restarted if not finite), the value to
+  // the middle of the sweep.
   void returnToRange() {
     lfoPhase = phaseInRange(lfoPhase);
     if (!(std::fabs(lfoValue) <= 1)) lfoValue = 0;

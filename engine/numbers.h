@@ -4,7 +4,7 @@
 // every product and sum is formed in double and each rounding is explicit.
 #pragma once
 
-inline double r32(double value) { return static_cast<float>(value); }
+#include "engine/lanes.h"
 
 // True when every argument is finite: x * 0 is 0 for finite x and NaN for an
 // infinity or a NaN, so one comparison covers them all.
@@ -22,7 +22,7 @@ inline bool inUnitRange(float value) { return value >= 0 && value <= 1; }
 // Steps check what they wrote, through the output where it reaches it: the
 // state they kept was finite.
 template <typename Stage>
-inline float restartFromRest(Stage& stage) {
+inline double restartFromRest(Stage& stage) {
   stage = Stage{};
-  return 0.0f;
+  return 0;
 }

@@ -20,7 +20,7 @@ struct NoiseSource {
 };
 
 // Every stage hands on finite values only, so the wet signal is finite here.
-inline float clipWet(float wet) {
+inline double clipWet(double wet) {
   if (wet > 1) wet = 1;
   if (wet < -1) wet = -1;
   return wet;
@@ -42,12 +42,12 @@ struct OutputStage {
   NoiseSource noise;
 
   // Replacing: (1 - M) x + (r / 32767) 4e-7 + M wet, left to right.
-  float replacing(float x, float wet, float mix) {
+  float replacing(float x, double wet, float mix) {
     const double r = static_cast<float>(noise.next());
     return saturatingFloat((1 - double(mix)) * x + (r / 32767) * kNoiseScale + double(mix) * wet);
   }
 
-  static float accumulating(float x, float wet, float mix, float held) {
+  static float accumulating(float x, double wet, float mix, float held) {
     return saturatingFloat(((1 - double(mix)) * x + double(mix) * wet) + held);
   }
 };

@@ -58,7 +58,7 @@ struct ExpectedFilters {
   LadderFilter ladder;
   FuseFilter fuse;
   ResonatorFilter resonator;
-  float step(float code, float u, float resonance) {
+  double step(float code, float u, float resonance) {
     if (code == FilterSection::kLadder) return ladder.step(u, 0, resonance);
     if (code == FilterSection::kFuse) return fuse.step(u, 0, resonance);
     return resonator.step(u, 0, resonance);
@@ -98,7 +98,7 @@ TEST(FilterSection, ChangeOfTypeClearsThroughTheVirtual) {
         expected = {};
         ++clears;
       }
-      const float wanted = expected.step(FilterSection::typeCode(step.filter), u, 0.8f);
+      const double wanted = expected.step(FilterSection::typeCode(step.filter), u, 0.8f);
       EXPECT_EQ(effect.run(x), wanted) << "sample " << i;
     }
     EXPECT_EQ(effect.clears, clears);

@@ -16,7 +16,7 @@ namespace {
 std::vector<float> reducedRamp(float red, int samples) {
   Reducer reducer;
   std::vector<float> out;
-  for (int i = 0; i < samples; ++i) out.push_back(reducer.step(static_cast<float>(i + 1), red, 1));
+  for (int i = 0; i < samples; ++i) out.push_back(static_cast<float>(reducer.step(i + 1, red, 1)));
   return out;
 }
 
@@ -110,10 +110,10 @@ TEST(Stages, RunInOrderReducerEqualiserSmoothing) {
   for (int i = 0; i < 300; ++i) {
     const auto x = static_cast<float>(0.4 * std::sin(i * 0.05));
     const float wet = rig.run(x);
-    const float filterOut = filter.run(static_cast<float>(double(x) + double(0.0001f)), 0, 0.7f);
-    const float expected = clipWet(smoothing.step(eq.step(reducer.step(filterOut, 0.1f, 0.6f), 0.4f), 0.8f));
+    const double filterOut = filter.run(static_cast<float>(double(x) + double(0.0001f)), 0, 0.7f);
+    const double expected = clipWet(smoothing.step(eq.step(reducer.step(filterOut, 0.1f, 0.6f), 0.4f), 0.8f));
     ASSERT_EQ(wet, expected) << "sample " << i;
-    const float swapped = clipWet(reducerB.step(smoothingB.step(eqB.step(filterOut, 0.4f), 0.8f), 0.1f, 0.6f));
+    const double swapped = clipWet(reducerB.step(smoothingB.step(eqB.step(filterOut, 0.4f), 0.8f), 0.1f, 0.6f));
     otherOrderDiffers = otherOrderDiffers || swapped != expected;
   }
   EXPECT_TRUE(otherOrderDiffers);
