@@ -11,6 +11,9 @@ namespace {
 std::atomic<int> liveBitmaps{0};
 constexpr long kCountedIds = 1024;
 std::atomic<int> loadCounts[kCountedIds];
+std::atomic<int> decodeCounts[kCountedIds];
+
+bool isCounted(long resourceID) { return resourceID >= 0 && resourceID < kCountedIds; }
 
 std::uint32_t readLE(const unsigned char* p, int bytes) {
   std::uint32_t v = 0;
@@ -22,25 +25,29 @@ std::uint32_t readLE(const unsigned char* p, int bytes) {
 
 CBitmap::CBitmap(long resourceID) : resourceID(resourceID) {
   ++liveBitmaps;
-  if (resourceID >= 0 && resourceID < kCountedIds) ++loadCounts[resourceID];
-  BitmapResourceData data;
-  if (findBitmapResource(resourceID, data) && !decode(data.bytes, data.size)) {
-    width = height = 0;
-    pixels.clear();
-  }
+  if (isCounted(resourceID)) ++loadCounts[resourceID];
+}
+
+void CBitmap::decodeResource() const {
+  std::call_once(decodeOnce, [this] {
+    if (isCounted(resourceID)) ++decodeCounts[resourceID];
+    BitmapResourceData data;
+    if (findBitmapResource(resourceID, data) && !image.decode(data.bytes, data.size)) image = Image{};
+    isDecoded.store(true, std::memory_order_release);
+  });
 }
 
 CBitmap::~CBitmap() { --liveBitmaps; }
 
 int CBitmap::instances() { return liveBitmaps; }
 
-int CBitmap::loadsOf(long resourceID) {
-  return resourceID >= 0 && resourceID < kCountedIds ? loadCounts[resourceID].load() : 0;
-}
+int CBitmap::loadsOf(long resourceID) { return isCounted(resourceID) ? loadCounts[resourceID].load() : 0; }
+
+int CBitmap::decodesOf(long resourceID) { return isCounted(resourceID) ? decodeCounts[resourceID].load() : 0; }
 
 // An uncompressed 24- or 32-bit device-independent bitmap, rows bottom-up
 // unless the height is negative.
-bool CBitmap::decode(const unsigned char* dib, std::size_t size) {
+bool CBitmap::Image::decode(const unsigned char* dib, std::size_t size) {
   if (size < 40) return false;
   const std::uint32_t headerSize = readLE(dib, 4);
   const auto w = static_cast<std::int32_t>(readLE(dib + 4, 4));

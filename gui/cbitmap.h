@@ -1,9 +1,13 @@
 // Bitmaps loaded from the library's resources, shared by reference count:
 // the creator holds the first reference, every user adds one with remember
-// and drops it with forget; the last forget deletes the bitmap.
+// and drops it with forget; the last forget deletes the bitmap. A bitmap
+// decodes its resource when its size or pixels are first asked for, so an
+// editor made with the effect costs the host's scan nothing until shown.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "gui/types.h"
@@ -35,28 +39,44 @@ class CBitmap : public CReferenceCounter {
   explicit CBitmap(long resourceID);
 
   long getResourceID() const { return resourceID; }
-  CCoord getWidth() const { return width; }
-  CCoord getHeight() const { return height; }
+  CCoord getWidth() const { return decoded().width; }
+  CCoord getHeight() const { return decoded().height; }
   // 0x00RRGGBB, rows from the top.
-  std::uint32_t pixel(CCoord x, CCoord y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  std::uint32_t pixel(CCoord x, CCoord y) const {
+    const Image& image = decoded();
+    return image.pixels[static_cast<std::size_t>(y) * image.width + x];
+  }
 
   void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint());
   // Pure white pixels are left out.
   void drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint());
 
-  // How many bitmaps exist, and how often a resource was loaded: lets tests
-  // see that bitmaps are shared and released.
+  // How many bitmaps exist, how often a resource was loaded and how often it
+  // was decoded: lets tests see that bitmaps are shared, released and
+  // decoded only when used.
   static int instances();
   static int loadsOf(long resourceID);
+  static int decodesOf(long resourceID);
 
  protected:
   ~CBitmap() override;
 
  private:
-  bool decode(const unsigned char* dib, std::size_t size);
+  struct Image {
+    CCoord width = 0;
+    CCoord height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool decode(const unsigned char* dib, std::size_t size);
+  };
+
+  const Image& decoded() const {
+    if (!isDecoded.load(std::memory_order_acquire)) decodeResource();
+    return image;
+  }
+  void decodeResource() const;
 
   long resourceID;
-  CCoord width = 0;
-  CCoord height = 0;
-  std::vector<std::uint32_t> pixels;
+  mutable Image image;
+  mutable std::once_flag decodeOnce;
+  mutable std::atomic<bool> isDecoded{false};
 };

@@ -1,11 +1,11 @@
 #include "plugin/vst_editor.h"
 
-VstEditor::VstEditor(AudioEffectX* effect) : AEffEditor(effect), effectX(effect), editor(*this) {
+VstEditor::VstEditor(AudioEffectX* effect) : AEffEditor(effect), effectX(effect), editor(*this) {}
+
+// The size is the panel bitmap's, which is decoded when first asked for.
+bool VstEditor::getRect(ERect** editorRect) {
   rect.bottom = static_cast<VstInt16>(editor.getHeight());
   rect.right = static_cast<VstInt16>(editor.getWidth());
-}
-
-bool VstEditor::getRect(ERect** editorRect) {
   *editorRect = &rect;
   return true;
 }

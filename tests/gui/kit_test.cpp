@@ -57,6 +57,16 @@ TEST(GuiBitmap, MissingResourceIsEmptyAndDrawsNothing) {
   EXPECT_EQ(buffer.pixels, std::vector<std::uint32_t>(16, 0));
 }
 
+TEST(GuiBitmap, DecodesItsResourceWhenFirstUsedAndOnce) {
+  const int before = CBitmap::decodesOf(kPanel);
+  Bitmap panel(kPanel);
+  EXPECT_EQ(CBitmap::decodesOf(kPanel), before);
+  EXPECT_GT(panel.bitmap->getWidth(), 0);
+  panel.bitmap->pixel(0, 0);
+  EXPECT_GT(panel.bitmap->getHeight(), 0);
+  EXPECT_EQ(CBitmap::decodesOf(kPanel), before + 1);
+}
+
 TEST(GuiBitmap, ReferencesKeepABitmapAlive) {
   const int before = CBitmap::instances();
   auto* bitmap = new CBitmap(kMarker);

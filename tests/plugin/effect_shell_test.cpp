@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_layout.h"
+#include "gui/cbitmap.h"
 #include "host/test_host.h"
 #include "params/parameters.h"
 #include "plugin/autofilter.h"
@@ -137,7 +139,9 @@ TEST_F(ShellFixture, ASwitchTakesEffectAtTheNextBlock) {
 
 TEST(EffectConstruction, IsLittleEndianAwareAndStartsAtProgramZero) {
   TestHost host;
+  const int panelDecodes = CBitmap::decodesOf(kPanelBitmapId);
   AutoFilter effect(&TestHost::callback);
+  EXPECT_EQ(CBitmap::decodesOf(kPanelBitmapId), panelDecodes) << "no bitmap is decoded before the editor is asked for";
   std::uint32_t probe = 1;
   unsigned char first;
   std::memcpy(&first, &probe, 1);
