@@ -126,6 +126,35 @@ void recursionFloor(benchmark::State& state, const Recording& r, int block) {
   reportPerFrame(state, block);
 }
 
+// Every sample's coefficients from its cutoff, as many lanes at a time as the
+// engine takes on this machine; the arrays are padded to whole groups.
+template <FilterKind kind, typename Lanes>
+void coefficientLanes(const float* glided, float* f, float* k, int count, const ParameterSnapshot& v,
+                      unsigned char* out) {
+  constexpr int N = Lanes::kWidth;
+  auto store = [&](int i, const auto& c) { std::memcpy(out + i / N * sizeof c, &c, sizeof c); };
+  for (int i = 0; i < count; i += N) {
+    const auto c = Lanes::loadFloats(glided + i);
+    if constexpr (kind == FilterKind::kLadder)
+      store(i, LadderFilter::coefficients(c, LadderFilter::Tuning(v.resonance)));
+    else if constexpr (kind == FilterKind::kFuse)
+      store(i, FuseFilter::coefficients(c, FuseFilter::Tuning(v.resonance)));
+    else
+      Lanes::storeFloats(f + i, ResonatorFilter::frequency(c));
+  }
+  if constexpr (kind == FilterKind::kResonator) {
+    resonatorCotangents(f, k, count);
+    for (int i = 0; i < count; i += N)
+      store(i, ResonatorFilter::coefficients(Lanes::loadFloats(k + i), ResonatorFilter::Tuning(v.resonance)));
+  }
+}
+
+template <FilterKind kind>
+MORVEL_WIDE_LANES void wideCoefficientLanes(const float* glided, float* f, float* k, int count,
+                                            const ParameterSnapshot& v, unsigned char* out) {
+  coefficientLanes<kind, lanes::Four>(glided, f, k, count, v, out);
+}
+
 // The modulation, the sines of a sine LFO and the coefficients, for every
 // sample while the cutoff sweeps, once per block while it stands still.
 template <FilterKind kind>
@@ -133,16 +162,13 @@ void coefficientFloor(benchmark::State& state, const Recording& r, int block) {
   const ParameterSnapshot v(r.program);
   const bool sine = Lfo::isSine(v.lfoType), sweeping = v.lfoFreq > 0;
   const double increment = Lfo::increment(v.lfoType, v.lfoFreq);
-  const LadderFilter::Tuning ladderTuning(v.resonance);
-  const FuseFilter::Tuning fuseTuning(v.resonance);
-  const ResonatorFilter::Tuning resonatorTuning(v.resonance);
   LevelTrigger trigger;
   Lfo lfo;
   Glide glide;
   float cutoff = v.cutoff;
-  std::vector<float> phases(block), values(block), glided(block + 2), f(block + 2), k(block + 2);
-  std::vector<unsigned char> coefficients(sizeof(ResonatorCoefficients<lanes::Doubles>) * (block / 2 + 1));
-  auto store = [&](int i, const auto& c) { std::memcpy(&coefficients[i / 2 * sizeof c], &c, sizeof c); };
+  const int padded = block + lanes::kWidest;
+  std::vector<float> phases(block), values(block), glided(padded), f(padded), k(padded);
+  std::vector<unsigned char> coefficients(sizeof(double) * 4 * padded);
   int position = 0;
   for (auto _ : state) {
     for (int i = 0; i < block; ++i) {
@@ -158,21 +184,10 @@ void coefficientFloor(benchmark::State& state, const Recording& r, int block) {
       glided[i] = glide.glidedCutoff;
     }
     const int distinct = sweeping ? block : 1;
-    for (int i = 0; i < distinct; i += lanes::kWidth) {
-      const lanes::Doubles c = lanes::loadFloats(&glided[i]);
-      if constexpr (kind == FilterKind::kLadder) {
-        store(i, LadderFilter::coefficients(c, ladderTuning));
-      } else if constexpr (kind == FilterKind::kFuse) {
-        store(i, FuseFilter::coefficients(c, fuseTuning));
-      } else {
-        lanes::storeFloats(&f[i], ResonatorFilter::frequency(c));
-      }
-    }
-    if constexpr (kind == FilterKind::kResonator) {
-      resonatorCotangents(f.data(), k.data(), distinct);
-      for (int i = 0; i < distinct; i += lanes::kWidth)
-        store(i, ResonatorFilter::coefficients(lanes::loadFloats(&k[i]), resonatorTuning));
-    }
+    if (haveWideLanes())
+      wideCoefficientLanes<kind>(glided.data(), f.data(), k.data(), distinct, v, coefficients.data());
+    else
+      coefficientLanes<kind, lanes::Two>(glided.data(), f.data(), k.data(), distinct, v, coefficients.data());
     benchmark::DoNotOptimize(coefficients.data());
     benchmark::ClobberMemory();
     position += block;

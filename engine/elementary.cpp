@@ -1,5 +1,6 @@
 #include "engine/elementary.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,30 +92,65 @@ float settleCotangent(float f) {
   return static_cast<float>(1 / std::tan(t));
 }
 
-// Runs a kernel over count arguments, a group of lanes at a time, and
-// settles the lanes it leaves open one by one.
-template <typename Kernel, typename Settle>
+// Runs a kernel over count arguments, a group of lanes at a time (the last
+// group padded with the last argument), and settles the lanes it leaves
+// open one by one.
+template <typename Lanes, typename Kernel, typename Settle>
 void applyKernel(const float* arguments, float* values, int count, Kernel kernel, Settle settle) {
-  constexpr int N = lanes::kWidth;
-  int start = 0;
-  for (; start + N <= count; start += N) {
-    const KernelResult result = kernel(lanes::loadFloats(arguments + start));
-    lanes::storeFloats(values + start, result.values);
-    if (const int open = lanes::laneBits(result.unsettled))
+  constexpr int N = Lanes::kWidth;
+  float padded[N], paddedValues[N];
+  for (int start = 0; start < count; start += N) {
+    const int lanes = count - start < N ? count - start : N;
+    const float* in = arguments + start;
+    float* out = values + start;
+    if (lanes < N) {
+      for (int i = 0; i < N; ++i) padded[i] = in[i < lanes ? i : lanes - 1];
+      in = padded;
+      out = paddedValues;
+    }
+    const KernelResult<Lanes> result = kernel(Lanes::loadFloats(in));
+    Lanes::storeFloats(out, result.values);
+    if (const int open = Lanes::laneBits(result.unsettled))
       for (int i = 0; i < N; ++i)
-        if (open & (1 << i)) values[start + i] = settle(arguments[start + i]);
+        if (open & (1 << i)) out[i] = settle(in[i]);
+    if (lanes < N)
+      for (int i = 0; i < lanes; ++i) values[start + i] = paddedValues[i];
   }
-  if (start == count) return;
-  float last[N], lastValues[N];
-  for (int i = 0; i < N; ++i) last[i] = arguments[start + i < count ? start + i : count - 1];
-  applyKernel(last, lastValues, N, kernel, settle);
-  for (int i = 0; start + i < count; ++i) values[start + i] = lastValues[i];
 }
+
+template <typename Lanes>
+void sinesWith(const float* phases, float* values, int count) {
+  applyKernel<Lanes>(phases, values, count, [](auto x) { return sineKernel<Lanes>(x); }, settleSine);
+}
+
+template <typename Lanes>
+void cotangentsWith(const float* f, float* values, int count) {
+  applyKernel<Lanes>(f, values, count, [](auto x) { return cotangentKernel<Lanes>(x); }, settleCotangent);
+}
+
+MORVEL_WIDE_LANES void wideSines(const float* phases, float* values, int count) {
+  sinesWith<lanes::Four>(phases, values, count);
+}
+
+MORVEL_WIDE_LANES void wideCotangents(const float* f, float* values, int count) {
+  cotangentsWith<lanes::Four>(f, values, count);
+}
+
+// Settled at load time, before any audio thread asks.
+const bool kHaveWideLanes = kWideLanes && (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+std::atomic<bool> wideLanesInUse{kHaveWideLanes};
 
 }  // namespace
 
+bool haveWideLanes() { return wideLanesInUse.load(std::memory_order_relaxed); }
+void useWideLanes(bool use) { wideLanesInUse.store(use && kHaveWideLanes, std::memory_order_relaxed); }
+
+void lfoSinesBuiltFor(bool wide, const float* phases, float* values, int count) {
+  (wide ? wideSines : sinesWith<lanes::Two>)(phases, values, count);
+}
+
 void lfoSines(const float* phases, float* values, int count) {
-  applyKernel(phases, values, count, [](Doubles x) { return sineKernel(x); }, settleSine);
+  lfoSinesBuiltFor(haveWideLanes(), phases, values, count);
 }
 
 float lfoSine(float phase) {
@@ -123,8 +159,12 @@ float lfoSine(float phase) {
   return value;
 }
 
+void resonatorCotangentsBuiltFor(bool wide, const float* f, float* values, int count) {
+  (wide ? wideCotangents : cotangentsWith<lanes::Two>)(f, values, count);
+}
+
 void resonatorCotangents(const float* f, float* values, int count) {
-  applyKernel(f, values, count, [](Doubles x) { return cotangentKernel(x); }, settleCotangent);
+  resonatorCotangentsBuiltFor(haveWideLanes(), f, values, count);
 }
 
 float resonatorCotangent(float f) {

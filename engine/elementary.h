@@ -18,9 +18,14 @@ constexpr float kCotangentDomainHigh = static_cast<float>(1.0 * double(0.17f) + 
 
 // float(sin(double(phase))).
 float lfoSine(float phase);
-// The same for count phases at once.
+// The same for count phases at once, in the widest build the machine runs.
 void lfoSines(const float* phases, float* values, int count);
 
 // float(1 / tan(f * kQuarterWave)), the product formed in double.
 float resonatorCotangent(float f);
 void resonatorCotangents(const float* f, float* values, int count);
+
+// The array forms in a chosen build, for the tests that prove each one:
+// wide is the AVX2 build, to be asked for only where haveWideLanes().
+void lfoSinesBuiltFor(bool wide, const float* phases, float* values, int count);
+void resonatorCotangentsBuiltFor(bool wide, const float* f, float* values, int count);

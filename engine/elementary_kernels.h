@@ -22,15 +22,14 @@ namespace {
 // double result by at most one.
 constexpr double kDecidedMargin = 0x1p-47;
 
-using lanes::Doubles;
-using lanes::Masks;
-
+template <typename Lanes>
 struct KernelResult {
-  Doubles values;   // to be rounded to float
-  Masks unsettled;  // non-zero lanes: outside the domain or undecided
+  typename Lanes::Doubles values;   // to be rounded to float
+  typename Lanes::Masks unsettled;  // non-zero lanes: outside the domain or undecided
 };
 
-inline Masks undecided(Doubles y) {
+template <typename Doubles>
+inline auto undecided(Doubles y) {
   const Doubles margin = (y < 0 ? -y : y) * kDecidedMargin;
   return r32(y - margin) != r32(y + margin);
 }
@@ -54,7 +53,7 @@ constexpr double kSine[] = {-0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a
 // The sum of c[i] z^i by Estrin's scheme: neighbours paired with z, pairs of
 // those with z^2, and so on, which keeps the chain of dependent operations
 // short.
-template <std::size_t Terms>
+template <typename Doubles, std::size_t Terms>
 inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
   Doubles level[Terms];
 #pragma GCC unroll 16
@@ -71,7 +70,8 @@ inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
 }
 
 // sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
-inline KernelResult sineKernel(Doubles x) {
+template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
+inline KernelResult<Lanes> sineKernel(Doubles x) {
   const Doubles shifted = x * kOneOverPi + kRoundingShift;
   const Doubles n = shifted - kRoundingShift;
   const Masks signFlip = Masks(shifted) << 63;
@@ -88,12 +88,12 @@ constexpr double kCotangent[] = {0x1.5555555555555p-2,  0x1.6c16c16c16c17p-6,  0
                                  0x1.bbd779334ef0bp-13, 0x1.66a8f2bf70ebep-16, 0x1.22805d644267fp-19,
                                  0x1.d6db2c4e09162p-23, 0x1.7da4e1f79955cp-26};
 
-inline KernelResult cotangentKernel(Doubles x) {
+template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
+inline KernelResult<Lanes> cotangentKernel(Doubles x) {
   const Doubles t = x * kQuarterWave;
   const Doubles k = 1.0 / t - t * polynomial(kCotangent, t * t);
   const Masks outside = ~(x >= double(kCotangentDomainLow)) | ~(x <= double(kCotangentDomainHigh));
   return {k, outside | undecided(k)};
 }
-
 
 }  // namespace

@@ -57,10 +57,10 @@ struct AudioEngine::Block {
 struct AudioEngine::Chunk {
   int count = 0;
   float cutoff = 0;  // the Cutoff, as the LFO leaves it
-  float glided[kChunk + lanes::kWidth];
+  float glided[kChunk + lanes::kWidest];
   // Each filter's coefficients for every sample, or one set for the whole
   // chunk (stride 0) when its cutoff stands still.
-  double coefficients[4][kChunk + lanes::kWidth];
+  double coefficients[4][kChunk + lanes::kWidest];
   int stride = 1;
 };
 
@@ -143,32 +143,71 @@ void AudioEngine::sines(const float* phases, float* values, int count) {
 
 namespace {
 
-using lanes::Doubles;
+using ChunkCoefficients = double[4][AudioEngine::kChunk + lanes::kWidest];
 
-using ChunkCoefficients = double[4][AudioEngine::kChunk + lanes::kWidth];
-
+template <typename Lanes, typename Doubles>
 void storeLanes(ChunkCoefficients& target, int i, const LadderCoefficients<Doubles>& c) {
-  lanes::store(&target[0][i], c.g);
-  lanes::store(&target[1][i], c.a);
-  lanes::store(&target[2][i], c.k);
+  Lanes::store(&target[0][i], c.g);
+  Lanes::store(&target[1][i], c.a);
+  Lanes::store(&target[2][i], c.k);
 }
 
+template <typename Lanes, typename Doubles>
 void storeLanes(ChunkCoefficients& target, int i, const FuseCoefficients<Doubles>& c) {
-  lanes::store(&target[0][i], c.f);
-  lanes::store(&target[1][i], c.q);
+  Lanes::store(&target[0][i], c.f);
+  Lanes::store(&target[1][i], c.q);
 }
 
+template <typename Lanes, typename Doubles>
 void storeLanes(ChunkCoefficients& target, int i, const ResonatorCoefficients<Doubles>& c) {
-  lanes::store(&target[0][i], c.a0);
-  lanes::store(&target[1][i], c.a1);
-  lanes::store(&target[2][i], c.b1);
-  lanes::store(&target[3][i], c.b2);
+  Lanes::store(&target[0][i], c.a0);
+  Lanes::store(&target[1][i], c.a1);
+  Lanes::store(&target[2][i], c.b1);
+  Lanes::store(&target[3][i], c.b2);
+}
+
+// Every sample's coefficients from its cutoff, a group of lanes at a time;
+// the arguments are padded to a whole number of groups.
+struct CoefficientPass {
+  FilterKind kind;
+  const LadderFilter::Tuning& ladder;
+  const FuseFilter::Tuning* fuse;
+  const ResonatorFilter::Tuning& resonator;
+
+  template <typename Lanes>
+  void run(const float* glided, int count, ChunkCoefficients& out) const {
+    constexpr int N = Lanes::kWidth;
+    switch (kind) {
+      case FilterKind::kLadder:
+        for (int i = 0; i < count; i += N)
+          storeLanes<Lanes>(out, i, LadderFilter::coefficients(Lanes::loadFloats(glided + i), ladder));
+        break;
+      case FilterKind::kFuse:
+        for (int i = 0; i < count; i += N)
+          storeLanes<Lanes>(out, i, FuseFilter::coefficients(Lanes::loadFloats(glided + i), *fuse));
+        break;
+      case FilterKind::kResonator: {
+        float f[AudioEngine::kChunk + lanes::kWidest] = {}, k[AudioEngine::kChunk + lanes::kWidest];
+        for (int i = 0; i < count; i += N)
+          Lanes::storeFloats(f + i, ResonatorFilter::frequency(Lanes::loadFloats(glided + i)));
+        resonatorCotangents(f, k, count);
+        for (int i = count; i % N; ++i) k[i] = k[count - 1];
+        for (int i = 0; i < count; i += N)
+          storeLanes<Lanes>(out, i, ResonatorFilter::coefficients(Lanes::loadFloats(k + i), resonator));
+        break;
+      }
+    }
+  }
+};
+
+MORVEL_WIDE_LANES void runWide(const CoefficientPass& pass, const float* glided, int count, ChunkCoefficients& out) {
+  pass.run<lanes::Four>(glided, count, out);
 }
 
 }  // namespace
 
-// Every sample's coefficients, a group of lanes at a time; one set for the
-// chunk when its cutoff stands where the last chunk left it.
+// Every sample's coefficients; one set for the chunk when its cutoff stands
+// where the last chunk left it.
 void AudioEngine::coefficients(const Block& block, Chunk& chunk) {
   const int count = chunk.count;
   const float resonance = block.values.resonance;
@@ -181,27 +220,12 @@ void AudioEngine::coefficients(const Block& block, Chunk& chunk) {
   }
   chunk.stride = 1;
   float* const glided = chunk.glided;
-  if (count % lanes::kWidth) glided[count] = glided[count - 1];
-  switch (block.kind) {
-    case FilterKind::kLadder:
-      for (int i = 0; i < count; i += lanes::kWidth)
-        storeLanes(chunk.coefficients, i, LadderFilter::coefficients(lanes::loadFloats(glided + i), block.ladder));
-      break;
-    case FilterKind::kFuse:
-      for (int i = 0; i < count; i += lanes::kWidth)
-        storeLanes(chunk.coefficients, i, FuseFilter::coefficients(lanes::loadFloats(glided + i), *block.fuse));
-      break;
-    case FilterKind::kResonator: {
-      float f[kChunk + lanes::kWidth] = {}, k[kChunk + lanes::kWidth];
-      for (int i = 0; i < count; i += lanes::kWidth)
-        lanes::storeFloats(f + i, ResonatorFilter::frequency(lanes::loadFloats(glided + i)));
-      resonatorCotangents(f, k, count);
-      if (count % lanes::kWidth) k[count] = k[count - 1];
-      for (int i = 0; i < count; i += lanes::kWidth)
-        storeLanes(chunk.coefficients, i, ResonatorFilter::coefficients(lanes::loadFloats(k + i), block.resonator));
-      break;
-    }
-  }
+  for (int i = count; i % lanes::kWidest; ++i) glided[i] = glided[count - 1];
+  const CoefficientPass pass{block.kind, block.ladder, block.fuse, block.resonator};
+  if (haveWideLanes())
+    runWide(pass, glided, count, chunk.coefficients);
+  else
+    pass.run<lanes::Two>(glided, count, chunk.coefficients);
   memo.valid = true;
   memo.kind = block.kind;
   memo.resonance = resonance;

@@ -1,10 +1,15 @@
 // Doubles several at a time in GCC's vector types, for the engine's passes
 // that work on every sample of a chunk independently: the same IEEE
-// operations as one double at a time, so the results are the same bits.
-// Two lanes fill an SSE2 register; wider than the target's registers, GCC
-// splits comparisons into scalar code. Floats move through intrinsics, never
-// through vectors of two floats, which 32-bit x86 keeps in MMX registers and
-// so leaves the x87 unit (the C library's) unusable.
+// operations as one double at a time, so the results are the same bits
+// whatever the width.
+//
+// Two lanes fill an SSE2 register, the baseline of every target; wider than
+// the target's registers, GCC splits comparisons into scalar code. Four fill
+// an AVX register: only functions compiled for AVX2 use them (where
+// kWideLanes), the rest of the build stays at SSE2. Floats move through
+// intrinsics, never through GCC's vectors of two floats, which
+// 32-bit x86 keeps in MMX registers and so leaves the x87 unit (the C
+// library's) unusable.
 #pragma once
 
 #include <cstdint>
@@ -13,32 +18,72 @@
 
 namespace lanes {
 
-constexpr int kWidth = 2;
-using Doubles = double __attribute__((vector_size(16)));
-using Masks = std::int64_t __attribute__((vector_size(16)));
+struct Two {
+  static constexpr int kWidth = 2;
+  using Doubles = double __attribute__((vector_size(16)));
+  using Masks = std::int64_t __attribute__((vector_size(16)));
 
-inline Doubles loadFloats(const float* f) {
-  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
-}
+  static Doubles loadFloats(const float* f) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
+  }
+  static void storeFloats(float* f, Doubles d) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
+  }
+  static Doubles load(const double* d) { return _mm_loadu_pd(d); }
+  static void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
+  // One bit per lane whose mask is set.
+  static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
+};
 
-inline void storeFloats(float* f, Doubles d) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
-}
+// AVX2 builds of the passes, chosen at run time, where the compiler aligns
+// the stack for them (mingw-w64 does not realign it for 32-byte spills).
+#if defined(__x86_64__) && !defined(_WIN32)
+#define MORVEL_WIDE_LANES __attribute__((target("avx2"), flatten))
+#define MORVEL_WIDE_TARGET __attribute__((target("avx2")))
+constexpr bool kWideLanes = true;
 
-inline Doubles load(const double* d) { return _mm_loadu_pd(d); }
-inline void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
+struct Four {
+  static constexpr int kWidth = 4;
+  using Doubles = double __attribute__((vector_size(32)));
+  using Masks = std::int64_t __attribute__((vector_size(32)));
 
-// One bit per lane whose mask is set.
-inline int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
+  MORVEL_WIDE_TARGET static Doubles loadFloats(const float* f) { return _mm256_cvtps_pd(_mm_loadu_ps(f)); }
+  MORVEL_WIDE_TARGET static void storeFloats(float* f, Doubles d) { _mm_storeu_ps(f, _mm256_cvtpd_ps(d)); }
+  MORVEL_WIDE_TARGET static void store(double* d, Doubles v) { _mm256_storeu_pd(d, v); }
+  MORVEL_WIDE_TARGET static int laneBits(Masks m) { return _mm256_movemask_pd(Doubles(m)); }
+};
+#else
+#define MORVEL_WIDE_LANES
+#define MORVEL_WIDE_TARGET
+constexpr bool kWideLanes = false;
+using Four = Two;
+#endif
+
+// The most lanes any build of a pass takes, for padding its arrays.
+constexpr int kWidest = Four::kWidth;
 
 }  // namespace lanes
 
+using lanes::kWideLanes;
+
+// True when the AVX2 builds run: this machine has AVX2 (checked at load
+// time) and they are not switched off. Tests switch them off to run the
+// SSE2 builds on such a machine too.
+bool haveWideLanes();
+void useWideLanes(bool use);
+
 // Rounding to float and choosing by a comparison, for one double or for
-// lanes of them, so a formula is written once for both.
+// lanes of them, so a formula is written once for all.
 inline double r32(double value) { return static_cast<float>(value); }
-inline lanes::Doubles r32(lanes::Doubles value) { return _mm_cvtps_pd(_mm_cvtpd_ps(value)); }
+inline lanes::Two::Doubles r32(lanes::Two::Doubles value) { return _mm_cvtps_pd(_mm_cvtpd_ps(value)); }
+#if defined(__x86_64__) && !defined(_WIN32)
+MORVEL_WIDE_TARGET inline lanes::Four::Doubles r32(lanes::Four::Doubles value) {
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
+}
+#endif
 
 inline double select(bool condition, double whenTrue, double whenFalse) { return condition ? whenTrue : whenFalse; }
-inline lanes::Doubles select(lanes::Masks condition, lanes::Doubles whenTrue, lanes::Doubles whenFalse) {
-  return lanes::Doubles((lanes::Masks(whenTrue) & condition) | (lanes::Masks(whenFalse) & ~condition));
+template <typename Masks, typename Doubles>
+inline Doubles select(Masks condition, Doubles whenTrue, Doubles whenFalse) {
+  return Doubles((Masks(whenTrue) & condition) | (Masks(whenFalse) & ~condition));
 }

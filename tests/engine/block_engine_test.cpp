@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/lanes.h"
 #include "params/parameters.h"
 #include "tests/engine/per_sample/per_sample_engine.h"
 
@@ -118,8 +119,21 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class BlockEngine : public ::testing::TestWithParam<Case> {};
 
+void runCase(const Case& c);
+
+// Each build the machine runs: the SSE2 one, and the AVX2 one where it runs.
 TEST_P(BlockEngine, EqualsThePerSampleChain) {
-  const Case& c = GetParam();
+  const bool wide = haveWideLanes();
+  for (const bool useWide : {false, true}) {
+    if (useWide && !wide) continue;
+    SCOPED_TRACE(useWide ? "AVX2" : "SSE2");
+    useWideLanes(useWide);
+    runCase(GetParam());
+  }
+  useWideLanes(wide);
+}
+
+void runCase(const Case& c) {
   std::uint32_t seed = 2166136261u;
   for (const char* n = c.name; *n; ++n) seed = (seed ^ std::uint8_t(*n)) * 16777619u;
   Draws draws(seed);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/elementary.h"
+#include "engine/lanes.h"
 
 namespace {
 
@@ -40,17 +41,24 @@ std::uint64_t fnv1a(std::uint64_t hash, std::uint32_t word) {
 
 struct Kernel {
   const char* name;
-  void (*apply)(const float*, float*, int);
+  void (*apply)(bool wide, const float*, float*, int);
   float (*library)(float);
   std::uint32_t firstBits, endBits;  // the domain's positive floats, by their bits
   std::uint64_t digest;
 };
 
+// What one build gives over the domain.
 struct Sweep {
   std::uint64_t digest = 0xcbf29ce484222325u;
   std::uint64_t mismatches = 0;
   float firstMismatch = 0;
 };
+
+// The SSE2 build, and the AVX2 one where the machine runs it.
+std::vector<bool> buildsToCheck() {
+  if (haveWideLanes()) return {false, true};
+  return {false};
+}
 
 #ifdef __GLIBC__
 constexpr bool kLibraryIsTheReference = true;
@@ -58,29 +66,34 @@ constexpr bool kLibraryIsTheReference = true;
 constexpr bool kLibraryIsTheReference = false;
 #endif
 
-// The domain in slices of a fixed size, run on every core; each slice's
-// digest is folded in slice order, so the result does not depend on the
-// number of threads. Odd group sizes take the kernels' tail path too.
-Sweep sweep(const Kernel& kernel) {
+// The domain in slices of a fixed size, run on every core, each argument
+// through every build and the library once; each slice's digest is folded
+// in slice order, so the result does not depend on the number of threads.
+// Odd group sizes take the kernels' tail path too.
+std::vector<Sweep> sweep(const Kernel& kernel, const std::vector<bool>& builds) {
   constexpr std::uint32_t kSlice = 1u << 20;
   constexpr int kGroup = 4093;
   const std::uint32_t slices = (kernel.endBits - kernel.firstBits + kSlice - 1) / kSlice;
-  std::vector<Sweep> results(slices);
+  std::vector<std::vector<Sweep>> results(slices, std::vector<Sweep>(builds.size()));
   std::atomic<std::uint32_t> next{0};
   auto work = [&] {
-    std::vector<float> arguments(kGroup), values(kGroup);
+    std::vector<float> arguments(kGroup), values(kGroup), reference(kGroup);
     for (std::uint32_t slice; (slice = next++) < slices;) {
-      Sweep& result = results[slice];
       const std::uint32_t begin = kernel.firstBits + slice * kSlice;
       const std::uint32_t end = kernel.endBits - begin < kSlice ? kernel.endBits : begin + kSlice;
       for (std::uint32_t group = begin; group < end; group += kGroup) {
         const int count = end - group < std::uint32_t(kGroup) ? int(end - group) : kGroup;
         for (int i = 0; i < count; ++i) arguments[i] = fromBits(group + i);
-        kernel.apply(arguments.data(), values.data(), count);
-        for (int i = 0; i < count; ++i) {
-          result.digest = fnv1a(result.digest, bitsOf(values[i]));
-          if (!kLibraryIsTheReference || bitsOf(values[i]) == bitsOf(kernel.library(arguments[i]))) continue;
-          if (result.mismatches++ == 0) result.firstMismatch = arguments[i];
+        if (kLibraryIsTheReference)
+          for (int i = 0; i < count; ++i) reference[i] = kernel.library(arguments[i]);
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+          Sweep& result = results[slice][b];
+          kernel.apply(builds[b], arguments.data(), values.data(), count);
+          for (int i = 0; i < count; ++i) {
+            result.digest = fnv1a(result.digest, bitsOf(values[i]));
+            if (!kLibraryIsTheReference || bitsOf(values[i]) == bitsOf(reference[i])) continue;
+            if (result.mismatches++ == 0) result.firstMismatch = arguments[i];
+          }
         }
       }
     }
@@ -89,21 +102,24 @@ Sweep sweep(const Kernel& kernel) {
   for (std::thread& thread : threads) thread = std::thread(work);
   for (std::thread& thread : threads) thread.join();
 
-  Sweep total;
-  for (const Sweep& result : results) {
-    total.digest = fnv1a(fnv1a(total.digest, std::uint32_t(result.digest)), std::uint32_t(result.digest >> 32));
-    if (result.mismatches && !total.mismatches) total.firstMismatch = result.firstMismatch;
-    total.mismatches += result.mismatches;
-  }
-  return total;
+  std::vector<Sweep> totals(builds.size());
+  for (const std::vector<Sweep>& slice : results)
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+      Sweep& total = totals[b];
+      const Sweep& result = slice[b];
+      total.digest = fnv1a(fnv1a(total.digest, std::uint32_t(result.digest)), std::uint32_t(result.digest >> 32));
+      if (result.mismatches && !total.mismatches) total.firstMismatch = result.firstMismatch;
+      total.mismatches += result.mismatches;
+    }
+  return totals;
 }
 
 float librarySine(float phase) { return static_cast<float>(std::sin(double(phase))); }
 float libraryCotangent(float f) { return static_cast<float>(1 / std::tan(double(f) * kQuarterWave)); }
 
 const Kernel kKernels[] = {
-    {"sine", lfoSines, librarySine, 0, bitsOf(kSineDomainEnd), kSineDigest},
-    {"cotangent", resonatorCotangents, libraryCotangent, bitsOf(kCotangentDomainLow),
+    {"sine", lfoSinesBuiltFor, librarySine, 0, bitsOf(kSineDomainEnd), kSineDigest},
+    {"cotangent", resonatorCotangentsBuiltFor, libraryCotangent, bitsOf(kCotangentDomainLow),
      bitsOf(kCotangentDomainHigh) + 1, kCotangentDigest},
 };
 
@@ -111,13 +127,18 @@ void PrintTo(const Kernel& kernel, std::ostream* out) { *out << kernel.name; }
 
 class EveryFloatOfTheDomain : public ::testing::TestWithParam<Kernel> {};
 
+// Each build the machine runs: the SSE2 one, and the AVX2 one where it runs.
 TEST_P(EveryFloatOfTheDomain, GivesTheRoundedLibraryResult) {
   const Kernel& kernel = GetParam();
-  const Sweep result = sweep(kernel);
-  if (kLibraryIsTheReference) {
-    EXPECT_EQ(result.mismatches, 0u) << "the first at " << std::hexfloat << result.firstMismatch;
+  const std::vector<bool> builds = buildsToCheck();
+  const std::vector<Sweep> results = sweep(kernel, builds);
+  for (std::size_t b = 0; b < builds.size(); ++b) {
+    SCOPED_TRACE(builds[b] ? "AVX2" : "SSE2");
+    if (kLibraryIsTheReference) {
+      EXPECT_EQ(results[b].mismatches, 0u) << "the first at " << std::hexfloat << results[b].firstMismatch;
+    }
+    EXPECT_EQ(results[b].digest, kernel.digest) << kernel.name << " digest 0x" << std::hex << results[b].digest;
   }
-  EXPECT_EQ(result.digest, kernel.digest) << kernel.name << " digest 0x" << std::hex << result.digest;
 }
 
 std::string kernelName(const ::testing::TestParamInfo<Kernel>& kernel) { return kernel.param.name; }
