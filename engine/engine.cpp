@@ -101,26 +101,33 @@ void AudioEngine::modulate(const Block& block, const float* input, Chunk& chunk)
   const int count = chunk.count;
   LevelTrigger levels = trigger;
   Lfo lfo = oscillator;
-  float lfoValues[kChunk];
-  if (block.sine) {
-    float phases[kChunk] = {};
-    for (int i = 0; i < count; ++i) {
-      levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
-      phases[i] = lfo.lfoPhase;
+  float lfoValues[kChunk], phases[kChunk];
+  // An increment of 0 leaves a phase where one advance put it (0 + phase is
+  // the phase, and -0 comes out +0 once), so the phase and the waveform need
+  // working out only once and after each firing.
+  const bool still = block.phaseIncrement == 0;
+  bool settled = false;
+  for (int i = 0; i < count; ++i) {
+    const bool fired = levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
+    phases[i] = lfo.lfoPhase;
+    if (!still || !settled || fired) {
       lfo.advance(v.lfoType, block.phaseIncrement);
+      settled = true;
     }
+    lfoValues[i] = lfo.lfoValue;
+  }
+  if (block.sine) {
     sines(phases, lfoValues, count);
     lfo.lfoValue = lfoValues[count - 1];
-  } else {
-    for (int i = 0; i < count; ++i) {
-      levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
-      lfo.advance(v.lfoType, block.phaseIncrement);
-      lfoValues[i] = lfo.lfoValue;
-    }
   }
   trigger = levels;
   oscillator = lfo;
 
+  // A glide that stands on a Cutoff the LFO does not move stays there.
+  if (!block.sweeping && sameBits(glide.glidedCutoff, chunk.cutoff)) {
+    for (int i = 0; i < count; ++i) chunk.glided[i] = chunk.cutoff;
+    return;
+  }
   Glide glider = glide;
   float cutoff = chunk.cutoff;
   for (int i = 0; i < count; ++i) {

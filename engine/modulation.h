@@ -22,15 +22,18 @@ struct LevelTrigger {
   float releaseCeiling = static_cast<float>(kCountableRelease);
 
   // Fires at most once per release time; a firing restarts the LFO's phase.
-  void step(float x, float detectVol, float detectRel, float sampleRate, float& lfoPhase) {
+  // True when it fired.
+  bool step(float x, float detectVol, float detectRel, float sampleRate, float& lfoPhase) {
     rearmOutOfRange(detectRel);
     const float level = std::fabs(x);
-    if (level > detectVol && releaseCounter <= 0) {
+    const bool fires = level > detectVol && releaseCounter <= 0;
+    if (fires) {
       lfoPhase = 0;
       releaseCounter = static_cast<float>(double(detectRel) * sampleRate * 4 + 1);
       releaseCeiling = static_cast<float>(double(sampleRate) * 4 + 1);
     }
     if (level <= detectVol) releaseCounter = static_cast<float>(double(releaseCounter) - 1);
+    return fires;
   }
 
  private:
