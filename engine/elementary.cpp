@@ -92,11 +92,13 @@ float settleCotangent(float f) {
   return static_cast<float>(1 / std::tan(t));
 }
 
+enum class Kernel { kSine, kCotangent };
+
 // Runs a kernel over count arguments, a group of lanes at a time (the last
 // group padded with the last argument), and settles the lanes it leaves
 // open one by one.
-template <typename Lanes, typename Kernel, typename Settle>
-void applyKernel(const float* arguments, float* values, int count, Kernel kernel, Settle settle) {
+template <typename Lanes, Kernel kernel>
+void applyKernel(const float* arguments, float* values, int count) {
   constexpr int N = Lanes::kWidth;
   float padded[N], paddedValues[N];
   for (int start = 0; start < count; start += N) {
@@ -108,32 +110,34 @@ void applyKernel(const float* arguments, float* values, int count, Kernel kernel
       in = padded;
       out = paddedValues;
     }
-    const KernelResult<Lanes> result = kernel(Lanes::loadFloats(in));
+    KernelResult<Lanes> result;
+    if constexpr (kernel == Kernel::kSine)
+      result = sineKernel<Lanes>(Lanes::loadFloats(in));
+    else
+      result = cotangentKernel<Lanes>(Lanes::loadFloats(in));
     Lanes::storeFloats(out, result.values);
     if (const int open = Lanes::laneBits(result.unsettled))
       for (int i = 0; i < N; ++i)
-        if (open & (1 << i)) out[i] = settle(in[i]);
+        if (open & (1 << i)) out[i] = kernel == Kernel::kSine ? settleSine(in[i]) : settleCotangent(in[i]);
     if (lanes < N)
       for (int i = 0; i < lanes; ++i) values[start + i] = paddedValues[i];
   }
 }
 
-template <typename Lanes>
-void sinesWith(const float* phases, float* values, int count) {
-  applyKernel<Lanes>(phases, values, count, [](auto x) { return sineKernel<Lanes>(x); }, settleSine);
+void baselineSines(const float* phases, float* values, int count) {
+  applyKernel<lanes::Two, Kernel::kSine>(phases, values, count);
 }
 
-template <typename Lanes>
-void cotangentsWith(const float* f, float* values, int count) {
-  applyKernel<Lanes>(f, values, count, [](auto x) { return cotangentKernel<Lanes>(x); }, settleCotangent);
+void baselineCotangents(const float* f, float* values, int count) {
+  applyKernel<lanes::Two, Kernel::kCotangent>(f, values, count);
 }
 
 MORVEL_WIDE_LANES void wideSines(const float* phases, float* values, int count) {
-  sinesWith<lanes::Four>(phases, values, count);
+  applyKernel<lanes::Four, Kernel::kSine>(phases, values, count);
 }
 
 MORVEL_WIDE_LANES void wideCotangents(const float* f, float* values, int count) {
-  cotangentsWith<lanes::Four>(f, values, count);
+  applyKernel<lanes::Four, Kernel::kCotangent>(f, values, count);
 }
 
 // Settled at load time, before any audio thread asks.
@@ -146,7 +150,7 @@ bool haveWideLanes() { return wideLanesInUse.load(std::memory_order_relaxed); }
 void useWideLanes(bool use) { wideLanesInUse.store(use && kHaveWideLanes, std::memory_order_relaxed); }
 
 void lfoSinesBuiltFor(bool wide, const float* phases, float* values, int count) {
-  (wide ? wideSines : sinesWith<lanes::Two>)(phases, values, count);
+  (wide ? wideSines : baselineSines)(phases, values, count);
 }
 
 void lfoSines(const float* phases, float* values, int count) {
@@ -160,7 +164,7 @@ float lfoSine(float phase) {
 }
 
 void resonatorCotangentsBuiltFor(bool wide, const float* f, float* values, int count) {
-  (wide ? wideCotangents : cotangentsWith<lanes::Two>)(f, values, count);
+  (wide ? wideCotangents : baselineCotangents)(f, values, count);
 }
 
 void resonatorCotangents(const float* f, float* values, int count) {

@@ -29,15 +29,17 @@ struct Two {
   static void storeFloats(float* f, Doubles d) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
   }
-  static Doubles load(const double* d) { return _mm_loadu_pd(d); }
   static void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
   // One bit per lane whose mask is set.
   static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
 };
 
 // AVX2 builds of the passes, chosen at run time, where the compiler aligns
-// the stack for them (mingw-w64 does not realign it for 32-byte spills).
-#if defined(__x86_64__) && !defined(_WIN32)
+// the stack for them (mingw-w64 does not realign it for 32-byte spills), and
+// in optimised builds only: an AVX2 pass inlines every function it calls on
+// lanes (flatten), since AVX2 code and SSE2 code pass such vectors in
+// different registers, and an unoptimised build inlines nothing.
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__)
 #define MORVEL_WIDE_LANES __attribute__((target("avx2"), flatten))
 #define MORVEL_WIDE_TARGET __attribute__((target("avx2")))
 constexpr bool kWideLanes = true;
@@ -76,7 +78,7 @@ void useWideLanes(bool use);
 // lanes of them, so a formula is written once for all.
 inline double r32(double value) { return static_cast<float>(value); }
 inline lanes::Two::Doubles r32(lanes::Two::Doubles value) { return _mm_cvtps_pd(_mm_cvtpd_ps(value)); }
-#if defined(__x86_64__) && !defined(_WIN32)
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__)
 MORVEL_WIDE_TARGET inline lanes::Four::Doubles r32(lanes::Four::Doubles value) {
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
 }
