@@ -129,14 +129,23 @@ void AudioEngine::modulate(const Block& block, const float* input, Chunk& chunk)
     return;
   }
   Glide glider = glide;
-  float cutoff = chunk.cutoff;
-  for (int i = 0; i < count; ++i) {
-    if (block.sweeping) cutoff = cutoffTarget(lfoValues[i], v.minFreq, v.maxFreq);
-    glider.step(cutoff);
-    chunk.glided[i] = glider.glidedCutoff;
+  if (block.sweeping) {
+    // Each sample's target on its own, which the compiler may vectorise,
+    // then the glide toward it sample after sample.
+    float targets[kChunk];
+    for (int i = 0; i < count; ++i) targets[i] = cutoffTarget(lfoValues[i], v.minFreq, v.maxFreq);
+    for (int i = 0; i < count; ++i) {
+      glider.step(targets[i]);
+      chunk.glided[i] = glider.glidedCutoff;
+    }
+    chunk.cutoff = targets[count - 1];
+  } else {
+    for (int i = 0; i < count; ++i) {
+      glider.step(chunk.cutoff);
+      chunk.glided[i] = glider.glidedCutoff;
+    }
   }
   glide = glider;
-  chunk.cutoff = cutoff;
 }
 
 void AudioEngine::sines(const float* phases, float* values, int count) {
