@@ -7,9 +7,10 @@
 #                                              set the product's registry value
 #                                              first, and keep others from
 #                                              changing it while PROGRAM runs
-#   wine-run.sh ARCH PREFIX --fresh            delete PREFIX and create it anew
-#   wine-run.sh ARCH PREFIX --wait             wait until PREFIX's wine processes end
-#   wine-run.sh ARCH PREFIX --remove           wait, then delete PREFIX
+#   wine-run.sh ARCH PREFIX --fresh            delete PREFIX and create it anew, with
+#                                              a server that stays until stopped
+#   wine-run.sh ARCH PREFIX --wait             stop PREFIX's server and whatever runs in it
+#   wine-run.sh ARCH PREFIX --remove           stop, then delete PREFIX
 #
 # ARCH is win32 or win64. In a win64 prefix programs run with the 64-bit
 # loader, so reg and regedit write the registry view 64-bit programs read.
@@ -55,12 +56,20 @@ server_state() {
   echo $state
 }
 
-wait_for_server() {
+# A server that stays until it is stopped: one that may end by itself first
+# tells the prefix's system processes to exit and, seconds later, kills
+# every process in the prefix, a test that has just started included. Its
+# descriptors are closed, so that it holds neither a lock nor a test's output.
+start_server() { wineserver -p </dev/null >/dev/null 2>&1 8>&- 9>&-; }
+
+# Stops the prefix's server and any program left in it; -w alone would wait
+# forever for a server that stays.
+stop_server() {
   local tries
   for tries in $(seq 200); do
     case $(server_state) in
       none) return 0 ;;
-      running) timeout 120 wineserver -w || sleep 0.1 ;;
+      running) wineserver -k 2>/dev/null || true; sleep 0.1 ;;
       exiting) sleep 0.1 ;;
     esac
   done
@@ -78,6 +87,7 @@ create_prefix() {
   "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null ||
     return 1
   wineserver -w
+  start_server
   touch "$prefix/.ready"
 }
 
@@ -97,7 +107,7 @@ with_lock() {
 fresh() {
   local attempt
   for attempt in 1 2 3; do
-    wait_for_server
+    stop_server
     if rm -rf "$prefix" && create_prefix; then return 0; fi
     echo "wine-run.sh: creating $prefix failed (attempt $attempt)" >&2
     sleep 1
@@ -108,13 +118,27 @@ ensure() { [ -f "$prefix/.ready" ] || fresh; }
 
 product_key='HKLM\SOFTWARE\larkhollow\morvel Demo'
 
-# Runs with the registry lock held; fd 8 is closed for wine's processes so
-# that a lingering wineserver does not keep holding it.
+# Runs a Windows program, its output shown once it has ended. The system
+# processes (services, devices, desktop) that a program starts outlive it in
+# a server that stays, and keep the descriptors they inherited: given the
+# caller's pipe, they would keep it open and the caller (CTest, ninja)
+# waiting. So the program writes into files. Locks are not passed on either.
+run_program() {
+  local output status=0
+  output=$(mktemp -d)
+  "$loader" "$@" </dev/null >"$output/out" 2>"$output/err" 8>&- 9>&- || status=$?
+  cat "$output/out"
+  cat "$output/err" >&2
+  rm -rf "$output"
+  return $status
+}
+
+# Runs with the registry lock held.
 set_registry() {
   case $1 in
-    --registry) "$loader" reg add "$product_key" /v path /d "$2" $view /f 8>&- >/dev/null ;;
-    --registry-file) "$loader" regedit /S "$2" 8>&- ;;
-    --no-registry) "$loader" reg delete "$product_key" $view /f 8>&- >/dev/null 2>&1 || true ;;
+    --registry) run_program reg add "$product_key" /v path /d "$2" $view /f >/dev/null ;;
+    --registry-file) run_program regedit /S "$2" ;;
+    --no-registry) run_program reg delete "$product_key" $view /f >/dev/null 2>&1 || true ;;
   esac
 }
 
@@ -125,7 +149,7 @@ run_with_registry() {
   exec 8>"$prefix.registry.lock"
   flock 8
   set_registry "$option" "$value"
-  "$loader" "$@" 8>&-
+  run_program "$@"
 }
 
 case $1 in
@@ -134,10 +158,10 @@ case $1 in
     run_with_registry "$@"
     ;;
   --fresh) with_lock fresh ;;
-  --wait) wait_for_server ;;
-  --remove) with_lock wait_for_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" "$prefix.log" ;;
+  --wait) stop_server ;;
+  --remove) with_lock stop_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" "$prefix.log" ;;
   *)
     with_lock ensure
-    exec "$loader" "$@"
+    run_program "$@"
     ;;
 esac
