@@ -8,7 +8,8 @@
 #                                              first, and keep others from
 #                                              changing it while PROGRAM runs
 #   wine-run.sh ARCH PREFIX --fresh            delete PREFIX and create it anew, with
-#                                              a server that stays until stopped
+#                                              a server that stays until --wait (a
+#                                              test run's set-up and clean-up)
 #   wine-run.sh ARCH PREFIX --wait             stop PREFIX's server and whatever runs in it
 #   wine-run.sh ARCH PREFIX --remove           stop, then delete PREFIX
 #
@@ -87,7 +88,6 @@ create_prefix() {
   "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null ||
     return 1
   wineserver -w
-  start_server
   touch "$prefix/.ready"
 }
 
@@ -115,15 +115,22 @@ fresh() {
   return 1
 }
 ensure() { [ -f "$prefix/.ready" ] || fresh; }
+# A test run's prefix: its server stays until the run's clean-up (--wait).
+fresh_with_server() { fresh && start_server; }
 
 product_key='HKLM\SOFTWARE\larkhollow\morvel Demo'
 
-# Runs a Windows program, its output shown once it has ended. The system
-# processes (services, devices, desktop) that a program starts outlive it in
-# a server that stays, and keep the descriptors they inherited: given the
-# caller's pipe, they would keep it open and the caller (CTest, ninja)
-# waiting. So the program writes into files. Locks are not passed on either.
+# Runs a Windows program. The system processes (services, devices, desktop)
+# that a program starts outlive it in a server that stays, and keep the
+# descriptors they inherited: given the caller's pipe, they would keep it open
+# and the caller (CTest, ninja) waiting. So, unless it writes to a terminal,
+# the program writes into files, shown once it has ended. Locks are not
+# passed on either.
 run_program() {
+  if [ -t 1 ] && [ -t 2 ]; then
+    "$loader" "$@" 8>&- 9>&-
+    return
+  fi
   local output status=0
   output=$(mktemp -d)
   "$loader" "$@" </dev/null >"$output/out" 2>"$output/err" 8>&- 9>&- || status=$?
@@ -157,7 +164,7 @@ case $1 in
     with_lock ensure
     run_with_registry "$@"
     ;;
-  --fresh) with_lock fresh ;;
+  --fresh) with_lock fresh_with_server ;;
   --wait) stop_server ;;
   --remove) with_lock stop_server; rm -rf "$prefix" "$prefix.lock" "$prefix.registry.lock" "$prefix.log" ;;
   *)
