@@ -124,20 +124,19 @@ void applyKernel(const float* arguments, float* values, int count) {
   }
 }
 
-void baselineSines(const float* phases, float* values, int count) {
-  applyKernel<lanes::Two, Kernel::kSine>(phases, values, count);
+template <Kernel kernel>
+void baselineBuild(const float* arguments, float* values, int count) {
+  applyKernel<lanes::Two, kernel>(arguments, values, count);
 }
 
-void baselineCotangents(const float* f, float* values, int count) {
-  applyKernel<lanes::Two, Kernel::kCotangent>(f, values, count);
+template <Kernel kernel>
+MORVEL_WIDE_LANES void wideBuild(const float* arguments, float* values, int count) {
+  applyKernel<lanes::Four, kernel>(arguments, values, count);
 }
 
-MORVEL_WIDE_LANES void wideSines(const float* phases, float* values, int count) {
-  applyKernel<lanes::Four, Kernel::kSine>(phases, values, count);
-}
-
-MORVEL_WIDE_LANES void wideCotangents(const float* f, float* values, int count) {
-  applyKernel<lanes::Four, Kernel::kCotangent>(f, values, count);
+template <Kernel kernel>
+void builtFor(bool wide, const float* arguments, float* values, int count) {
+  (wide ? wideBuild<kernel> : baselineBuild<kernel>)(arguments, values, count);
 }
 
 // Settled at load time, before any audio thread asks.
@@ -150,11 +149,11 @@ bool haveWideLanes() { return wideLanesInUse.load(std::memory_order_relaxed); }
 void useWideLanes(bool use) { wideLanesInUse.store(use && kHaveWideLanes, std::memory_order_relaxed); }
 
 void lfoSinesBuiltFor(bool wide, const float* phases, float* values, int count) {
-  (wide ? wideSines : baselineSines)(phases, values, count);
+  builtFor<Kernel::kSine>(wide, phases, values, count);
 }
 
 void lfoSines(const float* phases, float* values, int count) {
-  lfoSinesBuiltFor(haveWideLanes(), phases, values, count);
+  builtFor<Kernel::kSine>(haveWideLanes(), phases, values, count);
 }
 
 float lfoSine(float phase) {
@@ -164,11 +163,11 @@ float lfoSine(float phase) {
 }
 
 void resonatorCotangentsBuiltFor(bool wide, const float* f, float* values, int count) {
-  (wide ? wideCotangents : baselineCotangents)(f, values, count);
+  builtFor<Kernel::kCotangent>(wide, f, values, count);
 }
 
 void resonatorCotangents(const float* f, float* values, int count) {
-  resonatorCotangentsBuiltFor(haveWideLanes(), f, values, count);
+  builtFor<Kernel::kCotangent>(haveWideLanes(), f, values, count);
 }
 
 float resonatorCotangent(float f) {
