@@ -38,8 +38,16 @@ struct Two {
 // the stack for them (mingw-w64 does not realign it for 32-byte spills), and
 // in optimised builds only: an AVX2 pass inlines every function it calls on
 // lanes (flatten), since AVX2 code and SSE2 code pass such vectors in
-// different registers, and an unoptimised build inlines nothing.
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__)
+// different registers, and an unoptimised build inlines nothing. Clang
+// checks that vector ABI before it inlines, so its builds (the fuzz targets)
+// keep to SSE2.
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__) && !defined(__clang__)
+#define MORVEL_HAVE_WIDE_LANES 1
+#else
+#define MORVEL_HAVE_WIDE_LANES 0
+#endif
+
+#if MORVEL_HAVE_WIDE_LANES
 #define MORVEL_WIDE_LANES __attribute__((target("avx2"), flatten))
 #define MORVEL_WIDE_TARGET __attribute__((target("avx2")))
 constexpr bool kWideLanes = true;
@@ -78,7 +86,7 @@ void useWideLanes(bool use);
 // lanes of them, so a formula is written once for all.
 inline double r32(double value) { return static_cast<float>(value); }
 inline lanes::Two::Doubles r32(lanes::Two::Doubles value) { return _mm_cvtps_pd(_mm_cvtpd_ps(value)); }
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__)
+#if MORVEL_HAVE_WIDE_LANES
 MORVEL_WIDE_TARGET inline lanes::Four::Doubles r32(lanes::Four::Doubles value) {
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
 }
