@@ -13,8 +13,6 @@ constexpr float kFilterInputOffset = 0.0001f;
 
 bool isOn(float value) { return value == 1.0f; }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 bool allSameBits(const float* values, int count, float value) {
   for (int i = 0; i < count; ++i)
     if (!sameBits(values[i], value)) return false;
@@ -57,6 +55,7 @@ struct AudioEngine::Block {
 struct AudioEngine::Chunk {
   int count = 0;
   float cutoff = 0;  // the Cutoff, as the LFO leaves it
+  bool standing = false;  // every glided cutoff is the Cutoff
   float glided[kChunk + lanes::kWidest];
   // Each filter's coefficients for every sample, or one set for the whole
   // chunk (stride 0) when its cutoff stands still.
@@ -93,63 +92,40 @@ void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffer
   if (block.sweeping) relaxedStore(program.cutoff, chunk.cutoff);
 }
 
-// The trigger, the LFO's phase and the glide run sample after sample, on
-// copies of their state that the compiler may keep in registers; the sine of
-// every phase is taken in one go between them.
+// The trigger, the LFO's phase and the glide, each over the whole chunk, and
+// the sine of every phase in one go between them.
 void AudioEngine::modulate(const Block& block, const float* input, Chunk& chunk) {
   const ParameterSnapshot& v = block.values;
   const int count = chunk.count;
-  LevelTrigger levels = trigger;
-  Lfo lfo = oscillator;
-  float lfoValues[kChunk], phases[kChunk];
-  // An increment of 0 leaves a phase where one advance put it (0 + phase is
-  // the phase, and -0 comes out +0 once), so the phase and the waveform need
-  // working out only once and after each firing.
-  const bool still = block.phaseIncrement == 0;
-  bool settled = false;
-  for (int i = 0; i < count; ++i) {
-    const bool fired = levels.step(input[i], v.detectVol, v.detectRel, block.sampleRate, lfo.lfoPhase);
-    phases[i] = lfo.lfoPhase;
-    if (!still || !settled || fired) {
-      lfo.advance(v.lfoType, block.phaseIncrement);
-      settled = true;
-    }
-    lfoValues[i] = lfo.lfoValue;
-  }
+  int firings[kChunk];
+  const int fired = trigger.run(input, count, v.detectVol, v.detectRel, block.sampleRate, firings);
+  float phases[kChunk], advancedPhases[kChunk], lfoValues[kChunk];
+  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, fired, phases, advancedPhases, lfoValues);
   if (block.sine) {
     sines(phases, lfoValues, count);
-    lfo.lfoValue = lfoValues[count - 1];
+    oscillator.lfoValue = lfoValues[count - 1];
   }
-  trigger = levels;
-  oscillator = lfo;
 
   // A glide that stands on a Cutoff the LFO does not move stays there.
-  if (!block.sweeping && sameBits(glide.glidedCutoff, chunk.cutoff)) {
+  chunk.standing = !block.sweeping && sameBits(glide.glidedCutoff, chunk.cutoff);
+  if (chunk.standing) {
     for (int i = 0; i < count; ++i) chunk.glided[i] = chunk.cutoff;
     return;
   }
-  Glide glider = glide;
+  float targets[kChunk];
   if (block.sweeping) {
-    // Each sample's target on its own, which the compiler may vectorise,
-    // then the glide toward it sample after sample.
-    float targets[kChunk];
     for (int i = 0; i < count; ++i) targets[i] = cutoffTarget(lfoValues[i], v.minFreq, v.maxFreq);
-    for (int i = 0; i < count; ++i) {
-      glider.step(targets[i]);
-      chunk.glided[i] = glider.glidedCutoff;
-    }
     chunk.cutoff = targets[count - 1];
   } else {
-    for (int i = 0; i < count; ++i) {
-      glider.step(chunk.cutoff);
-      chunk.glided[i] = glider.glidedCutoff;
-    }
+    for (int i = 0; i < count; ++i) targets[i] = chunk.cutoff;
   }
-  glide = glider;
+  glide.run(targets, count, chunk.glided);
 }
 
+// The sine of every phase; the last chunk's when a still LFO left every
+// phase where it was.
 void AudioEngine::sines(const float* phases, float* values, int count) {
-  if (lastSine.valid && allSameBits(phases, count, lastSine.phase)) {
+  if (lastSine.valid && sameBits(phases[0], lastSine.phase) && allSameBits(phases, count, lastSine.phase)) {
     for (int i = 0; i < count; ++i) values[i] = lastSine.value;
     return;
   }
@@ -229,7 +205,8 @@ void AudioEngine::coefficients(const Block& block, Chunk& chunk) {
   const float resonance = block.values.resonance;
   CoefficientMemo& memo = lastCoefficients;
   if (memo.valid && memo.kind == block.kind && sameBits(memo.resonance, resonance) &&
-      allSameBits(chunk.glided, count, memo.cutoff)) {
+      sameBits(chunk.glided[0], memo.cutoff) &&
+      (chunk.standing || allSameBits(chunk.glided, count, memo.cutoff))) {
     chunk.stride = 0;
     for (int j = 0; j < 4; ++j) chunk.coefficients[j][0] = memo.values[j];
     return;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/elementary.h"
 #include "engine/numbers.h"
@@ -34,6 +36,26 @@ struct LevelTrigger {
     }
     if (level <= detectVol) releaseCounter = static_cast<float>(double(releaseCounter) - 1);
     return fires;
+  }
+
+  // The trigger over count samples: the indices of the samples where it
+  // fires, in order, and how many. A count above the chunk's number of quiet
+  // samples (and countable by ones) only counts down, by whole steps that are
+  // exact, and no firing can come before it reaches 0: it moves by all of
+  // them at once.
+  int run(const float* x, int count, float detectVol, float detectRel, float sampleRate, int* firings) {
+    rearmOutOfRange(detectRel);  // the count stays in range once it is
+    int quiet = 0;
+    for (int i = 0; i < count; ++i) quiet += std::fabs(x[i]) <= detectVol;
+    if (double(releaseCounter) > quiet && releaseCounter <= kCountableRelease) {
+      releaseCounter = static_cast<float>(double(releaseCounter) - quiet);
+      return 0;
+    }
+    int fired = 0;
+    float phase = 0;
+    for (int i = 0; i < count; ++i)
+      if (step(x[i], detectVol, detectRel, sampleRate, phase)) firings[fired++] = i;
+    return fired;
   }
 
  private:
@@ -73,12 +95,105 @@ struct Lfo {
   // The phase moves on and wraps; the waveforms other than the sine take
   // their value from the new phase (the sine took it from the old one).
   void advance(float type, double phaseIncrement) {
-    lfoPhase = static_cast<float>(phaseIncrement + lfoPhase);
-    if (lfoPhase >= 360) lfoPhase = static_cast<float>(double(lfoPhase) - 360);
+    lfoPhase = advanced(lfoPhase, phaseIncrement);
     if (!isSine(type)) shapeWave(type, lfoPhase);
   }
 
+  static float advanced(float phase, double phaseIncrement) {
+    const auto next = static_cast<float>(phaseIncrement + phase);
+    return next >= 360 ? static_cast<float>(double(next) - 360) : next;
+  }
+
+  // The phase of count samples in turn, each before its advance (phases)
+  // and after it (next), the phase restarting at 0 at each firing of the
+  // trigger; the values of the waveforms other than the sine. The phase is
+  // left where the last advance put it.
+  void run(float type, double phaseIncrement, int count, const int* firings, int fired, float* phases, float* next,
+           float* values) {
+    int start = 0;
+    for (int f = 0; f <= fired; ++f) {
+      const int end = f < fired ? firings[f] : count;
+      lfoPhase = phasesFrom(lfoPhase, phaseIncrement, end - start, phases + start, next + start);
+      if (f < fired) lfoPhase = 0;
+      start = end;
+    }
+    if (isSine(type)) return;
+    for (int i = 0; i < count; ++i) {
+      shapeWave(type, next[i]);
+      values[i] = lfoValue;
+    }
+  }
+
  private:
+  // Within one binade of floats a positive increment moves the phase by the
+  // same step every time: the sum is rounded to double, then to float, and
+  // the phase, a whole number of either spacing, takes no part in the
+  // roundings but for ties of the second. So the step is the increment
+  // rounded to the double spacing, then to the float spacing, unless that
+  // lies halfway between two; and the phases form an exact arithmetic
+  // progression until one reaches the binade's end or wraps. Such a run is
+  // filled in at once, the advance after it taken alone.
+  static float phasesFrom(float phase, double increment, int count, float* phases, float* next) {
+    for (int i = 0; i < count;) {
+      const Progression run = progression(phase, increment, count - i);
+      for (int k = 0; k < run.length; ++k) {
+        phases[i + k] = static_cast<float>(phase + k * run.step);
+        next[i + k] = static_cast<float>(phase + (k + 1) * run.step);
+      }
+      if (run.length > 0) {
+        i += run.length;
+        phase = next[i - 1];
+        continue;
+      }
+      phases[i] = phase;
+      phase = next[i++] = advanced(phase, increment);
+    }
+    return phase;
+  }
+
+  struct Progression {
+    int length;
+    double step;
+  };
+
+  // How many advances from phase, up to most, the progression takes, each
+  // result within the binade (its end included, which the sum rounds to
+  // either way) and below 360; none where the phase is not a normal float
+  // in range or the increment rounds by halves.
+  static Progression progression(float phase, double increment, int most) {
+    if (increment == 0) return {sameBits(advanced(phase, 0), phase) ? most : 0, 0};
+    const double binade = binadeOf(phase);
+    if (!(phase >= 0x1p-100f && phase < 360 && increment > 0 && increment < binade)) return {0, 0};
+    const double spacing = binade * 0x1p-23;
+    const double inDouble = roundedTo(increment, spacing * 0x1p-29), step = roundedTo(inDouble, spacing);
+    if (std::fabs(inDouble - step) == spacing / 2) return {0, 0};
+    if (step == 0) return {most, 0};
+    constexpr double kBelow360 = 0x1.67fffffffffffp+8;  // the largest double below 360
+    const double end = binade * 2 < 360 ? binade * 2 : kBelow360;
+    const double room = (end - phase) / step;
+    int length = room < most ? static_cast<int>(room) : most;
+    while (length > 0 && phase + length * step > end) --length;
+    return {length, step};
+  }
+
+  // The nearest whole number of a power of two, ties to even, for a value
+  // below 2^52 of them.
+  static double roundedTo(double value, double spacing) {
+    const double shift = spacing * 0x1.8p52;
+    return (value + shift) - shift;
+  }
+
+  // The power of two at or below a positive phase.
+  static double binadeOf(float phase) {
+    const double wide = phase;
+    std::uint64_t bits;
+    std::memcpy(&bits, &wide, sizeof bits);
+    bits &= 0xFFF0000000000000u;
+    double binade;
+    std::memcpy(&binade, &bits, sizeof binade);
+    return binade;
+  }
+
   // The phase wrapped into 0..360 (restarted if not finite), the value to
   // the middle of the sweep.
   void returnToRange() {
@@ -129,5 +244,29 @@ struct Glide {
       glidedCutoff = static_cast<float>(d > 0 ? glidedCutoff - kStep : glidedCutoff + kStep);
     else
       glidedCutoff = target;
+  }
+
+  // The glide over count targets. Where every step lands on its target
+  // (each target near the one before it), the glided cutoffs are the
+  // targets themselves, which need no stepping.
+  void run(const float* targets, int count, float* glided) {
+    int misses = !landsOn(glidedCutoff, targets[0]);
+    for (int i = 1; i < count; ++i) misses += !landsOn(targets[i - 1], targets[i]);
+    if (misses == 0) {
+      for (int i = 0; i < count; ++i) glided[i] = targets[i];
+      glidedCutoff = targets[count - 1];
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      step(targets[i]);
+      glided[i] = glidedCutoff;
+    }
+  }
+
+ private:
+  // Written without branches, so that the compiler may vectorise its loop.
+  static bool landsOn(float from, float target) {
+    const bool fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
+    return (!fromInRange & targetInRange) | !(std::fabs(r32(double(from) - target)) > kStep);
   }
 };

@@ -4,6 +4,9 @@
 // every product and sum is formed in double and each rounding is explicit.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/lanes.h"
 
 // True when every argument is finite: x * 0 is 0 for finite x and NaN for an
@@ -11,6 +14,13 @@
 template <typename... T>
 inline bool allFinite(T... values) {
   return ((static_cast<double>(values) * 0.0) + ...) == 0.0;
+}
+
+inline bool sameBits(float a, float b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 
 // The range every parameter is meant to hold; false for a NaN.
