@@ -1,4 +1,4 @@
-// An Xvfb on a display number it picks itself, stopped with the object; for
+// An Xvfb on a display number of its own, stopped with the object; for
 // the programs that need an X server where there may be none.
 #pragma once
 
@@ -38,10 +38,27 @@ class VirtualXServer {
 
   // extraArguments go to Xvfb as they are (for example "-maxclients", "64").
   bool start(const std::vector<std::string>& extraArguments = {}) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+      if (startOn(candidateDisplay(attempt), extraArguments)) return true;
+    return false;
+  }
+
+  std::string display;
+
+ private:
+  static constexpr int kAttempts = 20;
+
+  // Tests run side by side, each with a server of its own. Left to pick the
+  // lowest free number, a new server can take the number of one that is
+  // still shutting down, which then removes the socket the new one listens
+  // on; a number drawn from this process's id keeps them apart.
+  static int candidateDisplay(int attempt) { return 100 + (static_cast<int>(getpid()) * 7 + attempt * 131) % 900; }
+
+  bool startOn(int number, const std::vector<std::string>& extraArguments) {
     int ready[2];
     if (pipe(ready) != 0) return false;
-    std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                      "800x600x24", "-nolisten", "tcp"};
+    std::vector<std::string> words = {"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(ready[1]),
+                                      "-screen", "0", "800x600x24", "-nolisten", "tcp"};
     words.insert(words.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -55,17 +72,19 @@ class VirtualXServer {
       _exit(127);
     }
     close(ready[1]);
-    std::string number;
+    std::string written;
     char c;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') written += c;
     close(ready[0]);
-    if (number.empty()) return false;
-    display = ":" + number;
-    return true;
+    if (!written.empty()) {
+      display = ":" + written;
+      return true;
+    }
+    // The number was taken (or Xvfb failed): that server has ended.
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    pid = -1;
+    return false;
   }
 
-  std::string display;
-
- private:
   pid_t pid = -1;
 };
