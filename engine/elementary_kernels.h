@@ -28,10 +28,15 @@ struct KernelResult {
   typename Lanes::Masks unsettled;  // non-zero lanes: outside the domain or undecided
 };
 
+// A value y whose distance from its nearest float, plus the margin, reaches
+// half the spacing of the floats in y's binade [2^e, 2^e+1) might round
+// either way. The margin is taken as 2^e 2^-46, above |y| kDecidedMargin.
 template <typename Doubles>
 inline auto undecided(Doubles y) {
-  const Doubles margin = (y < 0 ? -y : y) * kDecidedMargin;
-  return r32(y - margin) != r32(y + margin);
+  using Masks = decltype(y < y);
+  const Doubles distance = y - r32(y);
+  const Doubles binade = Doubles(Masks(y) & 0x7FF0000000000000);
+  return (distance < 0 ? -distance : distance) > binade * (0x1p-24 - 0x1p-46);
 }
 
 // pi in pieces: the first two of 32 bits, so their products with a whole
