@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/double_double.h"
-#include "engine/elementary_kernels.h"
+#include "engine/elementary_lanes.h"
 
 namespace {
 
@@ -80,23 +80,26 @@ double accurateTangent(double t) {
   return (taylorSeries(r, 1) / taylorSeries(r, 0)).hi;
 }
 
-float settleSine(float phase) {
+}  // namespace
+
+float settledLfoSine(float phase) {
   const double x = phase;
   if (x >= 0 && x < double(kSineDomainEnd)) return static_cast<float>(accurateSine(x));
   return static_cast<float>(std::sin(x));
 }
 
-float settleCotangent(float f) {
+float settledResonatorCotangent(float f) {
   const double t = double(f) * kQuarterWave;
   if (f >= kCotangentDomainLow && f <= kCotangentDomainHigh) return static_cast<float>(1 / accurateTangent(t));
   return static_cast<float>(1 / std::tan(t));
 }
 
+namespace {
+
 enum class Kernel { kSine, kCotangent };
 
-// Runs a kernel over count arguments, a group of lanes at a time (the last
-// group padded with the last argument), and settles the lanes it leaves
-// open one by one.
+// Runs a kernel over count arguments, a group of lanes at a time, the last
+// group padded with the last argument.
 template <typename Lanes, Kernel kernel>
 void applyKernel(const float* arguments, float* values, int count) {
   constexpr int N = Lanes::kWidth;
@@ -110,15 +113,8 @@ void applyKernel(const float* arguments, float* values, int count) {
       in = padded;
       out = paddedValues;
     }
-    KernelResult<Lanes> result;
-    if constexpr (kernel == Kernel::kSine)
-      result = sineKernel<Lanes>(Lanes::loadFloats(in));
-    else
-      result = cotangentKernel<Lanes>(Lanes::loadFloats(in));
-    Lanes::storeFloats(out, result.values);
-    if (const int open = Lanes::laneBits(result.unsettled))
-      for (int i = 0; i < N; ++i)
-        if (open & (1 << i)) out[i] = kernel == Kernel::kSine ? settleSine(in[i]) : settleCotangent(in[i]);
+    const auto x = Lanes::loadFloats(in);
+    Lanes::storeFloats(out, kernel == Kernel::kSine ? lfoSinesInLanes<Lanes>(x) : resonatorCotangentsInLanes<Lanes>(x));
     if (lanes < N)
       for (int i = 0; i < lanes; ++i) values[start + i] = paddedValues[i];
   }

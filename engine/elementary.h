@@ -25,6 +25,11 @@ void lfoSines(const float* phases, float* values, int count);
 float resonatorCotangent(float f);
 void resonatorCotangents(const float* f, float* values, int count);
 
+// The slow paths, for the rare arguments the fast ones leave open: exact
+// inside the domain, the library outside.
+float settledLfoSine(float phase);
+float settledResonatorCotangent(float f);
+
 // The array forms in a chosen build, for the tests that prove each one:
 // wide is the AVX2 build, to be asked for only where haveWideLanes().
 void lfoSinesBuiltFor(bool wide, const float* phases, float* values, int count);

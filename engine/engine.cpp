@@ -5,6 +5,7 @@
 
 #include "common/relaxed.h"
 #include "engine/elementary.h"
+#include "engine/elementary_lanes.h"
 #include "engine/lanes.h"
 
 namespace {
@@ -13,17 +14,12 @@ constexpr float kFilterInputOffset = 0.0001f;
 
 bool isOn(float value) { return value == 1.0f; }
 
-bool allSameBits(const float* values, int count, float value) {
-  for (int i = 0; i < count; ++i)
-    if (!sameBits(values[i], value)) return false;
-  return true;
-}
-
 }  // namespace
 
 // What the block's parameter values give, worked out once.
 struct AudioEngine::Block {
-  Block(const ParameterSnapshot& v, float rate, FilterKind filterKind, const FuseFilter::Tuning* fuseTuning)
+  Block(const ParameterSnapshot& v, float rate, FilterKind filterKind, const FuseFilter::Tuning* fuseTuning,
+        bool replacingOutput)
       : values(v),
         sampleRate(rate),
         kind(filterKind),
@@ -35,7 +31,10 @@ struct AudioEngine::Block {
         fuse(fuseTuning),
         reducer(v.red, v.redAmount),
         equaliser(v.eqFreq),
-        smoothing(v.interpol) {}
+        smoothing(v.interpol),
+        reducing(isOn(v.redOn) && !isOn(v.eqOn)),
+        smoothed(isOn(v.intOn)),
+        replacing(replacingOutput) {}
 
   ParameterSnapshot values;
   float sampleRate;
@@ -48,19 +47,32 @@ struct AudioEngine::Block {
   Reducer::Tuning reducer;
   Equaliser::Tuning equaliser;
   Smoothing::Tuning smoothing;
+  // The stages that run behind the filter in lanes: the reducer only where
+  // the equaliser does not follow it (that one runs beside the filter).
+  bool reducing, smoothed;
+  bool replacing;
 };
 
-// One chunk's values between the passes. The glided cutoffs have a spare
-// slot so that the coefficient pass can run whole groups of lanes.
+// One chunk's values between the passes, each array with room for whole
+// groups of lanes.
 struct AudioEngine::Chunk {
   int count = 0;
   float cutoff = 0;  // the Cutoff, as the LFO leaves it
-  bool standing = false;  // every glided cutoff is the Cutoff
-  float glided[kChunk + lanes::kWidest];
-  // Each filter's coefficients for every sample, or one set for the whole
-  // chunk (stride 0) when its cutoff stands still.
-  double coefficients[4][kChunk + lanes::kWidest];
+  // Every glided cutoff is the Cutoff, so one set of coefficients (stride
+  // 0) serves the chunk.
+  bool standing = false;
   int stride = 1;
+  float input[kChunkSpace];
+  float phases[kChunkSpace];     // the sine's arguments
+  float lfoValues[kChunkSpace];  // the other waveforms' values
+  float glided[kChunkSpace];
+  double coefficients[4][kChunkSpace];
+  float signal[kChunkSpace];  // the filter's output
+  float smoothingInputs[3 + kChunkSpace];  // after the three before the chunk
+  float wetSignals[kChunkSpace];
+  std::int32_t draws[kChunkSpace];
+  float outputBefore[kChunkSpace];  // what accumulating output adds onto
+  float output[kChunkSpace];
 };
 
 const FuseFilter::Tuning& AudioEngine::fuseTuning(float resonance) {
@@ -75,155 +87,170 @@ void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffer
   const ParameterSnapshot values(program);
   if (filters.selectType(values.filter)) owner.clearFilterState();
   const FilterKind kind = filters.kind();
-  const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr);
+  const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
+                    replacing);
   // Lfo-Freq stays in or out of range for the whole block, so a phase and
   // value it brings back into range at the first sample stay there.
   oscillator.returnToRangeFor(values.lfoFreq);
-  const Recursion recursion = recursionFor(kind, values, replacing);
+  const ChunkRun run = chunkRunFor(kind, values, haveWideLanes());
 
   Chunk chunk;
   chunk.cutoff = values.cutoff;
   for (int offset = 0; offset < buffers.count; offset += kChunk) {
-    chunk.count = buffers.count - offset < kChunk ? buffers.count - offset : kChunk;
-    modulate(block, buffers.input + offset, chunk);
-    coefficients(block, chunk);
-    (this->*recursion)(block, chunk, buffers, offset);
+    const int count = buffers.count - offset < kChunk ? buffers.count - offset : kChunk;
+    chunk.count = count;
+    std::memcpy(chunk.input, buffers.input + offset, sizeof(float) * count);
+    padToLanes(chunk.input, count);
+    if (!replacing) {
+      std::memcpy(chunk.outputBefore, buffers.output0 + offset, sizeof(float) * count);
+      padToLanes(chunk.outputBefore, count);
+    }
+    modulate(block, chunk);
+    (this->*run)(block, chunk);
+    std::memcpy(buffers.output0 + offset, chunk.output, sizeof(float) * count);
+    if (replacing) std::memset(buffers.output1 + offset, 0, sizeof(float) * count);
   }
   if (block.sweeping) relaxedStore(program.cutoff, chunk.cutoff);
 }
 
-// The trigger, the LFO's phase and the glide, each over the whole chunk, and
-// the sine of every phase in one go between them.
-void AudioEngine::modulate(const Block& block, const float* input, Chunk& chunk) {
+// The trigger and the LFO's phase over the whole chunk. A glide that stands
+// on a Cutoff the LFO does not move stays there, and so do the filter's
+// coefficients; without a sweep only the last sine is kept.
+void AudioEngine::modulate(const Block& block, Chunk& chunk) {
   const ParameterSnapshot& v = block.values;
   const int count = chunk.count;
   int firings[kChunk];
-  const int fired = trigger.run(input, count, v.detectVol, v.detectRel, block.sampleRate, firings);
-  float phases[kChunk], advancedPhases[kChunk], lfoValues[kChunk];
-  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, fired, phases, advancedPhases, lfoValues);
-  if (block.sine) {
-    sines(phases, lfoValues, count);
-    oscillator.lfoValue = lfoValues[count - 1];
-  }
+  const int fired = trigger.run(chunk.input, count, v.detectVol, v.detectRel, block.sampleRate, firings);
+  float advancedPhases[kChunk];
+  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, fired, chunk.phases, advancedPhases,
+                 chunk.lfoValues);
+  padToLanes(block.sine ? chunk.phases : chunk.lfoValues, count);
+  if (block.sine && !block.sweeping) oscillator.lfoValue = sine(chunk.phases[count - 1]);
 
-  // A glide that stands on a Cutoff the LFO does not move stays there.
   chunk.standing = !block.sweeping && sameBits(glide.glidedCutoff, chunk.cutoff);
+  chunk.stride = chunk.standing ? 0 : 1;
   if (chunk.standing) {
-    for (int i = 0; i < count; ++i) chunk.glided[i] = chunk.cutoff;
-    return;
+    for (int i = 0; i < count + lanes::kWidest; ++i) chunk.glided[i] = chunk.cutoff;
+    standingCoefficients(block, chunk);
   }
-  float targets[kChunk];
-  if (block.sweeping) {
-    for (int i = 0; i < count; ++i) targets[i] = cutoffTarget(lfoValues[i], v.minFreq, v.maxFreq);
-    chunk.cutoff = targets[count - 1];
-  } else {
-    for (int i = 0; i < count; ++i) targets[i] = chunk.cutoff;
-  }
-  glide.run(targets, count, chunk.glided);
 }
 
-// The sine of every phase; the last chunk's when a still LFO left every
-// phase where it was.
-void AudioEngine::sines(const float* phases, float* values, int count) {
-  if (lastSine.valid && sameBits(phases[0], lastSine.phase) && allSameBits(phases, count, lastSine.phase)) {
-    for (int i = 0; i < count; ++i) values[i] = lastSine.value;
-    return;
-  }
-  lfoSines(phases, values, count);
-  lastSine = {phases[count - 1], values[count - 1], true};
+float AudioEngine::sine(float phase) {
+  if (!lastSine.valid || !sameBits(lastSine.phase, phase)) lastSine = {phase, lfoSine(phase), true};
+  return lastSine.value;
 }
 
 namespace {
 
-using ChunkCoefficients = double[4][AudioEngine::kChunk + lanes::kWidest];
+using ChunkCoefficients = double[4][kChunkSpace];
 
-template <typename Lanes, typename Doubles>
-void storeLanes(ChunkCoefficients& target, int i, const LadderCoefficients<Doubles>& c) {
+template <typename Lanes, typename Real>
+void storeLanes(ChunkCoefficients& target, int i, const LadderCoefficients<Real>& c) {
   Lanes::store(&target[0][i], c.g);
   Lanes::store(&target[1][i], c.a);
   Lanes::store(&target[2][i], c.k);
 }
 
-template <typename Lanes, typename Doubles>
-void storeLanes(ChunkCoefficients& target, int i, const FuseCoefficients<Doubles>& c) {
+template <typename Lanes, typename Real>
+void storeLanes(ChunkCoefficients& target, int i, const FuseCoefficients<Real>& c) {
   Lanes::store(&target[0][i], c.f);
   Lanes::store(&target[1][i], c.q);
 }
 
-template <typename Lanes, typename Doubles>
-void storeLanes(ChunkCoefficients& target, int i, const ResonatorCoefficients<Doubles>& c) {
+template <typename Lanes, typename Real>
+void storeLanes(ChunkCoefficients& target, int i, const ResonatorCoefficients<Real>& c) {
   Lanes::store(&target[0][i], c.a0);
   Lanes::store(&target[1][i], c.a1);
   Lanes::store(&target[2][i], c.b1);
   Lanes::store(&target[3][i], c.b2);
 }
 
-// Every sample's coefficients from its cutoff, a group of lanes at a time;
-// the arguments are padded to a whole number of groups.
-struct CoefficientPass {
-  FilterKind kind;
-  const LadderFilter::Tuning& ladder;
-  const FuseFilter::Tuning* fuse;
-  const ResonatorFilter::Tuning& resonator;
-
-  template <typename Lanes>
-  void run(const float* glided, int count, ChunkCoefficients& out) const {
-    constexpr int N = Lanes::kWidth;
-    switch (kind) {
-      case FilterKind::kLadder:
-        for (int i = 0; i < count; i += N)
-          storeLanes<Lanes>(out, i, LadderFilter::coefficients(Lanes::loadFloats(glided + i), ladder));
-        break;
-      case FilterKind::kFuse:
-        for (int i = 0; i < count; i += N)
-          storeLanes<Lanes>(out, i, FuseFilter::coefficients(Lanes::loadFloats(glided + i), *fuse));
-        break;
-      case FilterKind::kResonator: {
-        float f[AudioEngine::kChunk + lanes::kWidest] = {}, k[AudioEngine::kChunk + lanes::kWidest];
-        for (int i = 0; i < count; i += N)
-          Lanes::storeFloats(f + i, ResonatorFilter::frequency(Lanes::loadFloats(glided + i)));
-        resonatorCotangents(f, k, count);
-        for (int i = count; i % N; ++i) k[i] = k[count - 1];
-        for (int i = 0; i < count; i += N)
-          storeLanes<Lanes>(out, i, ResonatorFilter::coefficients(Lanes::loadFloats(k + i), resonator));
-        break;
-      }
-    }
-  }
+// One double taken as a lane of its own, for the formulas written for lanes.
+struct OneLane {
+  using Doubles = double;
+  static void store(double* d, double v) { *d = v; }
 };
 
-MORVEL_WIDE_LANES void runWide(const CoefficientPass& pass, const float* glided, int count, ChunkCoefficients& out) {
-  pass.run<lanes::Four>(glided, count, out);
+// The filter's coefficients for a group of samples, from their glided
+// cutoffs; the resonator's from the cotangents of its frequency
+// coefficients, worked out before.
+template <FilterKind kind, typename Lanes, typename Doubles, typename Tunings>
+void storeCoefficients(ChunkCoefficients& target, int i, Doubles argument, const Tunings& tunings) {
+  if constexpr (kind == FilterKind::kLadder)
+    storeLanes<Lanes>(target, i, LadderFilter::coefficients(argument, tunings.ladder));
+  else if constexpr (kind == FilterKind::kFuse)
+    storeLanes<Lanes>(target, i, FuseFilter::coefficients(argument, *tunings.fuse));
+  else
+    storeLanes<Lanes>(target, i, ResonatorFilter::coefficients(argument, tunings.resonator));
 }
 
 }  // namespace
 
-// Every sample's coefficients; one set for the chunk when its cutoff stands
-// where the last chunk left it.
-void AudioEngine::coefficients(const Block& block, Chunk& chunk) {
-  const int count = chunk.count;
-  const float resonance = block.values.resonance;
+// One set of coefficients for a chunk whose cutoff stands still, kept for the
+// chunks after it.
+void AudioEngine::standingCoefficients(const Block& block, Chunk& chunk) {
   CoefficientMemo& memo = lastCoefficients;
-  if (memo.valid && memo.kind == block.kind && sameBits(memo.resonance, resonance) &&
-      sameBits(chunk.glided[0], memo.cutoff) &&
-      (chunk.standing || allSameBits(chunk.glided, count, memo.cutoff))) {
-    chunk.stride = 0;
-    for (int j = 0; j < 4; ++j) chunk.coefficients[j][0] = memo.values[j];
-    return;
+  const float resonance = block.values.resonance;
+  if (!memo.valid || memo.kind != block.kind || !sameBits(memo.resonance, resonance) ||
+      !sameBits(memo.cutoff, chunk.cutoff)) {
+    double values[4][kChunkSpace] = {};
+    switch (block.kind) {
+      case FilterKind::kLadder:
+        storeCoefficients<FilterKind::kLadder, OneLane>(values, 0, double(chunk.cutoff), block);
+        break;
+      case FilterKind::kFuse:
+        storeCoefficients<FilterKind::kFuse, OneLane>(values, 0, double(chunk.cutoff), block);
+        break;
+      case FilterKind::kResonator: {
+        const float f = static_cast<float>(ResonatorFilter::frequency(double(chunk.cutoff)));
+        storeCoefficients<FilterKind::kResonator, OneLane>(values, 0, double(resonatorCotangent(f)), block);
+        break;
+      }
+    }
+    memo = {chunk.cutoff, resonance, block.kind, {values[0][0], values[1][0], values[2][0], values[3][0]}, true};
   }
-  chunk.stride = 1;
-  float* const glided = chunk.glided;
-  for (int i = count; i % lanes::kWidest; ++i) glided[i] = glided[count - 1];
-  const CoefficientPass pass{block.kind, block.ladder, block.fuse, block.resonator};
-  if (haveWideLanes())
-    runWide(pass, glided, count, chunk.coefficients);
-  else
-    pass.run<lanes::Two>(glided, count, chunk.coefficients);
-  memo.valid = true;
-  memo.kind = block.kind;
-  memo.resonance = resonance;
-  memo.cutoff = glided[count - 1];
-  for (int j = 0; j < 4; ++j) memo.values[j] = chunk.coefficients[j][count - 1];
+  for (int j = 0; j < 4; ++j) chunk.coefficients[j][0] = memo.values[j];
+}
+
+// The lane work ahead of the recursion, over the whole chunk in passes of
+// their own, each with a short chain of dependent operations per group so
+// that many groups overlap: the LFO's values and the cutoff targets while
+// the LFO sweeps, the glide, then the filter's coefficients for every
+// sample.
+template <typename Lanes, FilterKind kind>
+void AudioEngine::prepare(const Block& block, Chunk& chunk) {
+  if (chunk.standing) return;
+  constexpr int N = Lanes::kWidth;
+  const int count = chunk.count;
+  float targets[kChunkSpace];
+  if (block.sweeping) {
+    float* values = chunk.lfoValues;
+    if (block.sine) {
+      for (int i = 0; i < count; i += N)
+        Lanes::storeFloats(values + i, lfoSinesInLanes<Lanes>(Lanes::loadFloats(chunk.phases + i)));
+      oscillator.lfoValue = values[count - 1];
+    }
+    const ParameterSnapshot& v = block.values;
+    for (int i = 0; i < count; i += N)
+      Lanes::storeFloats(targets + i, cutoffTarget(Lanes::loadFloats(values + i), v.minFreq, v.maxFreq));
+    chunk.cutoff = targets[count - 1];
+  } else {
+    for (int i = 0; i < count; ++i) targets[i] = chunk.cutoff;
+  }
+  glide.run(targets, count, chunk.glided);
+  padToLanes(chunk.glided, count);
+  if constexpr (kind == FilterKind::kResonator) {
+    float f[kChunkSpace], k[kChunkSpace];
+    for (int i = 0; i < count; i += N)
+      Lanes::storeFloats(f + i, ResonatorFilter::frequency(Lanes::loadFloats(chunk.glided + i)));
+    for (int i = 0; i < count; i += N)
+      Lanes::storeFloats(k + i, resonatorCotangentsInLanes<Lanes>(Lanes::loadFloats(f + i)));
+    for (int i = 0; i < count; i += N)
+      storeCoefficients<kind, Lanes>(chunk.coefficients, i, Lanes::loadFloats(k + i), block);
+  } else {
+    for (int i = 0; i < count; i += N)
+      storeCoefficients<kind, Lanes>(chunk.coefficients, i, Lanes::loadFloats(chunk.glided + i), block);
+  }
 }
 
 namespace {
@@ -240,26 +267,37 @@ auto& filterOf(FilterSection& section) {
 
 }  // namespace
 
-// The filter's recursion and the stages behind it, sample after sample, on
-// copies of their state that the compiler may keep in registers (the output
-// buffers could otherwise alias it), their floats held as doubles.
-template <FilterKind kind, bool withReducer, bool withEqualiser, bool withSmoothing, bool replacing>
-void AudioEngine::recur(const Block& block, const Chunk& chunk, const BlockBuffers& buffers, int offset) {
-  const float* input = buffers.input + offset;
-  float* output0 = buffers.output0 + offset;
-  float* output1 = buffers.output1 + offset;
-  const auto& c = chunk.coefficients;
-  const float mix = block.values.mix;
-  auto filter = filterOf<kind>(filters).template as<double>();
-  auto reducerState = reducer.as<double>();
-  auto equaliserState = equaliser.as<double>();
-  auto smoothingState = smoothing.as<double>();
-  OutputStage outputState = output;
-  double wetSignal = wet;
-  for (int i = 0; i < chunk.count; ++i) {
-    const float x = input[i];
-    const auto u = static_cast<float>(double(x) + double(kFilterInputOffset));
-    const int j = i * chunk.stride;
+// The filter's recursion, sample after sample, on a copy of its state that
+// the compiler may keep in registers, its floats held as doubles. The
+// equaliser has a recursion of its own, which runs beside the filter's in
+// the same loop, and with it the reducer before it.
+template <FilterKind kind, bool withReducer, bool withEqualiser>
+class AudioEngine::Recursion {
+ public:
+  Recursion(AudioEngine& engine, const Block& block, Chunk& chunk)
+      : engine(engine),
+        block(block),
+        chunk(chunk),
+        count(chunk.count),
+        stride(chunk.stride),
+        filter(filterOf<kind>(engine.filters).template as<double>()),
+        reducer(engine.reducer.as<double>()),
+        equaliser(engine.equaliser.as<double>()) {}
+
+  void samples(int from, int to) {
+    for (int i = from; i < to; ++i) sample(i);
+  }
+
+  template <int kCount>
+  void samples(int from) {
+#pragma GCC unroll 4
+    for (int i = from; i < from + kCount; ++i) sample(i);
+  }
+
+  void sample(int i) {
+    const auto& c = chunk.coefficients;
+    const auto u = static_cast<float>(double(chunk.input[i]) + double(kFilterInputOffset));
+    const int j = i * stride;
     double signal;
     if constexpr (kind == FilterKind::kLadder)
       signal = filter.recur(u, {c[0][j], c[1][j], c[2][j]}, block.ladder);
@@ -267,42 +305,183 @@ void AudioEngine::recur(const Block& block, const Chunk& chunk, const BlockBuffe
       signal = filter.recur(u, {c[0][j], c[1][j]}, *block.fuse);
     else
       signal = filter.recur(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
-    if constexpr (withReducer) signal = reducerState.step(signal, block.reducer);
-    if constexpr (withEqualiser) signal = equaliserState.step(signal, block.equaliser);
-    if constexpr (withSmoothing) signal = smoothingState.step(signal, block.smoothing);
-    wetSignal = clipWet(signal);
-    if constexpr (replacing) {
-      output0[i] = outputState.replacing(x, wetSignal, mix);
-      output1[i] = 0;
+    if constexpr (withReducer) signal = reducer.step(signal, block.reducer);
+    if constexpr (withEqualiser) signal = equaliser.step(signal, block.equaliser);
+    chunk.signal[i] = static_cast<float>(signal);
+  }
+
+  void finish() {
+    padToLanes(chunk.signal, chunk.count);
+    filterOf<kind>(engine.filters) = filter.template as<float>();
+    engine.reducer = reducer.template as<float>();
+    engine.equaliser = equaliser.template as<float>();
+  }
+
+ private:
+  AudioEngine& engine;
+  const Block& block;
+  Chunk& chunk;
+  const int count, stride;
+  decltype(filterOf<kind>(std::declval<FilterSection&>()).template as<double>()) filter;
+  BasicReducer<double> reducer;
+  BasicEqualiser<double> equaliser;
+};
+
+// The stages behind the filter that do not feed back into themselves and
+// the output, one group of lanes at a time. A chunk where a stage would
+// restart (an output that overflows), or whose reducer count runs out of
+// its range, runs sample after sample at its end instead.
+template <typename Lanes>
+class AudioEngine::Behind {
+  using Doubles = typename Lanes::Doubles;
+
+ public:
+  Behind(AudioEngine& engine, const Block& block, Chunk& chunk)
+      : engine(engine),
+        block(block),
+        chunk(chunk),
+        noise(engine.output.noise),
+        inLanes(!block.reducing || engine.reducer.capturesFollow(block.reducer)),
+        captures(block.reducing && inLanes ? engine.reducer.captures(block.reducer) : Reducer::Captures{}),
+        delays(Lanes::Delays::from(engine.smoothing.smoothHist3, engine.smoothing.smoothHist2,
+                                   engine.smoothing.smoothHist1)) {
+    chunk.smoothingInputs[0] = engine.smoothing.smoothHist3;
+    chunk.smoothingInputs[1] = engine.smoothing.smoothHist2;
+    chunk.smoothingInputs[2] = engine.smoothing.smoothHist1;
+  }
+
+  void group(int i) {
+    constexpr int N = Lanes::kWidth;
+    const int count = chunk.count, lanes = count - i < N ? count - i : N;
+    std::int32_t draws[N] = {};
+    if (block.replacing) {
+      draws[0] = noise.next();
+#pragma GCC unroll 4
+      for (int k = 1; k < N; ++k) draws[k] = k < lanes ? noise.next() : draws[k - 1];
+#pragma GCC unroll 4
+      for (int k = 0; k < N; ++k) chunk.draws[i + k] = draws[k];
+    }
+    if (!inLanes) return;
+    auto signal = Lanes::loadFloats(chunk.signal + i);
+    int overflows = 0;
+    if (block.reducing) {
+      float held[N];
+      captures.hold(chunk.signal, i, lanes, held);
+      signal = Reducer::mix(Lanes::fromFloats(held), signal, block.reducer);
+      overflows |= Lanes::laneBits(notFinite(signal));
+    }
+    if (block.smoothed) {
+      Lanes::storeFloats(chunk.smoothingInputs + 3 + i, signal);
+      Doubles before1, before2, before3;
+      delays.next(signal, before1, before2, before3);
+      signal = Smoothing::smooth(before1, before2, before3, signal, block.smoothing);
+      overflows |= Lanes::laneBits(notFinite(signal));
+    }
+    stopped |= overflows & lanesWithin<Lanes>(count - i);
+    const Doubles wetSignal = clipWet(signal);
+    Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
+    const Doubles x = Lanes::loadFloats(chunk.input + i);
+    const float mix = block.values.mix;
+    if (block.replacing)
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, mix, Lanes::fromInts(draws)));
+    else
+      storeSaturated<Lanes>(chunk.output + i,
+                            OutputStage::accumulatingMix(x, wetSignal, mix, Lanes::loadFloats(chunk.outputBefore + i)));
+  }
+
+  void finish() {
+    engine.output.noise = noise;
+    if (!inLanes || stopped) return runSerially();
+    const int count = chunk.count;
+    if (block.reducing) engine.reducer.moveTo(captures, count);
+    if (block.smoothed) {
+      engine.smoothing.smoothHist1 = chunk.smoothingInputs[count + 2];
+      engine.smoothing.smoothHist2 = chunk.smoothingInputs[count + 1];
+      engine.smoothing.smoothHist3 = chunk.smoothingInputs[count];
+    }
+    engine.wet = chunk.wetSignals[count - 1];
+  }
+
+ private:
+  // The same, one sample after another, where the stages restart as they
+  // need; the noise drawn for the lanes serves again.
+  void runSerially() {
+    const float mix = block.values.mix;
+    double wetSignal = engine.wet;
+    for (int i = 0; i < chunk.count; ++i) {
+      double signal = chunk.signal[i];
+      if (block.reducing) signal = engine.reducer.step(signal, block.reducer);
+      if (block.smoothed) signal = engine.smoothing.step(signal, block.smoothing);
+      wetSignal = clipWet(signal);
+      const float x = chunk.input[i];
+      chunk.output[i] =
+          saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, mix, chunk.draws[i])
+                                          : OutputStage::accumulatingMix<double>(x, wetSignal, mix, chunk.outputBefore[i]));
+    }
+    engine.wet = static_cast<float>(wetSignal);
+  }
+
+  AudioEngine& engine;
+  const Block& block;
+  Chunk& chunk;
+  NoiseSource noise;
+  bool inLanes;
+  int stopped = 0;
+  Reducer::Captures captures;
+  typename Lanes::Delays delays;
+};
+
+// A chunk: the lane work ahead of the recursion, then the recursion as a
+// software pipeline over its groups of lanes: while it works through one
+// group, the stages behind the filter run for the group two before it,
+// placed between two of the recursion's samples so that the next sample is
+// never far behind in the instruction stream.
+template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
+  constexpr int N = Lanes::kWidth, kBehind = 2;
+  prepare<Lanes, kind>(block, chunk);
+  const int count = chunk.count, groups = (count + N - 1) / N;
+  Recursion<kind, withReducer, withEqualiser> recursion(*this, block, chunk);
+  Behind<Lanes> behind(*this, block, chunk);
+  for (int g = 0; g < groups; ++g) {
+    const int i = g * N;
+    if (i + N <= count) {
+      recursion.template samples<N / 2>(i);
+      if (g >= kBehind) behind.group((g - kBehind) * N);
+      recursion.template samples<N / 2>(i + N / 2);
     } else {
-      output0[i] = OutputStage::accumulating(x, wetSignal, mix, output0[i]);
+      recursion.samples(i, count);
+      if (g >= kBehind) behind.group((g - kBehind) * N);
     }
   }
-  filterOf<kind>(filters) = filter.template as<float>();
-  reducer = reducerState.as<float>();
-  equaliser = equaliserState.as<float>();
-  smoothing = smoothingState.as<float>();
-  output = outputState;
-  wet = float(wetSignal);
+  recursion.finish();
+  for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) behind.group(g * N);
+  behind.finish();
+}
+
+template <FilterKind kind, bool withReducer, bool withEqualiser>
+MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chunk) {
+  runChunk<lanes::Four, kind, withReducer, withEqualiser>(block, chunk);
 }
 
 namespace {
 
-// The recursion for every combination, indexed by filter, the three stage
-// switches and the output mode.
-constexpr int kCombinations = 3 * 16;
+// The pipeline for every filter, with or without the equaliser and the
+// reducer before it, in either build.
+constexpr int kCombinations = 3 * 4;
 
-constexpr FilterKind kindAt(int index) { return static_cast<FilterKind>(index / 16); }
+constexpr FilterKind kindAt(int index) { return static_cast<FilterKind>(index / 4); }
 constexpr bool bitAt(int index, int bit) { return (index >> bit) & 1; }
 
 }  // namespace
 
-AudioEngine::Recursion AudioEngine::recursionFor(FilterKind kind, const ParameterSnapshot& values, bool replacing) {
-  const int index = static_cast<int>(kind) * 16 + isOn(values.redOn) * 8 + isOn(values.eqOn) * 4 +
-                    isOn(values.intOn) * 2 + replacing;
-  return []<int... i>(std::integer_sequence<int, i...>, int at) {
-    static constexpr Recursion kEntries[] = {
-        &AudioEngine::recur<kindAt(i), bitAt(i, 3), bitAt(i, 2), bitAt(i, 1), bitAt(i, 0)>...};
-    return kEntries[at];
-  }(std::make_integer_sequence<int, kCombinations>{}, index);
+AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
+  const bool withEqualiser = isOn(values.eqOn);
+  const int index = static_cast<int>(kind) * 4 + (withEqualiser && isOn(values.redOn)) * 2 + withEqualiser;
+  return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
+    static constexpr ChunkRun kBaseline[] = {
+        &AudioEngine::runChunk<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    static constexpr ChunkRun kWide[] = {&AudioEngine::runChunkWide<kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    return wideBuild ? kWide[at] : kBaseline[at];
+  }(std::make_integer_sequence<int, kCombinations>{}, index, wide);
 }

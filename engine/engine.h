@@ -1,13 +1,15 @@
 // The audio engine: the state of every stage and the chain that runs them in
 // order on input channel 0, a block at a time. The parameters are read once
-// per block; each chunk of the block then goes through three passes: the
-// modulation (trigger, LFO, cutoff target, glide), the filter's coefficients
-// for every sample at once, and the recursion of the filter and the stages
-// behind it, sample after sample.
+// per block. Each chunk of the block first takes the trigger and the LFO's
+// phase over all its samples, then runs a pipeline of three passes over its
+// groups of lanes: ahead, the LFO's value, the cutoff target, the glide and
+// the filter's coefficients; then the filter's recursion, sample after
+// sample; behind it, the stages that follow the filter and the output.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/chunk.h"
 #include "engine/filters.h"
 #include "engine/modulation.h"
 #include "engine/output_stage.h"
@@ -50,19 +52,28 @@ class AudioEngine {
   float glidedCutoff() const { return glide.glidedCutoff; }
   float wetSignal() const { return wet; }
 
-  static constexpr int kChunk = 64;
+  static constexpr int kChunk = ::kChunk;
 
  private:
   struct Block;
   struct Chunk;
-  template <FilterKind kind, bool withReducer, bool withEqualiser, bool withSmoothing, bool replacing>
-  void recur(const Block& block, const Chunk& chunk, const BlockBuffers& buffers, int offset);
-  using Recursion = void (AudioEngine::*)(const Block&, const Chunk&, const BlockBuffers&, int);
-  static Recursion recursionFor(FilterKind kind, const ParameterSnapshot& values, bool replacing);
+  template <typename Lanes, FilterKind kind>
+  void prepare(const Block& block, Chunk& chunk);
+  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  class Recursion;
+  template <typename Lanes>
+  class Behind;
 
-  void modulate(const Block& block, const float* input, Chunk& chunk);
-  void sines(const float* phases, float* values, int count);
-  void coefficients(const Block& block, Chunk& chunk);
+  template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+  void runChunk(const Block& block, Chunk& chunk);
+  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  MORVEL_WIDE_LANES void runChunkWide(const Block& block, Chunk& chunk);
+  using ChunkRun = void (AudioEngine::*)(const Block&, Chunk&);
+  static ChunkRun chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide);
+
+  void modulate(const Block& block, Chunk& chunk);
+  float sine(float phase);
+  void standingCoefficients(const Block& block, Chunk& chunk);
   const FuseFilter::Tuning& fuseTuning(float resonance);
 
   LevelTrigger trigger;

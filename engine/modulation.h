@@ -222,8 +222,13 @@ struct Lfo {
 };
 
 // The LFO's value mapped onto the Min-Freq..Max-Freq range, unclamped.
+template <typename Real>
+inline Real cutoffTarget(Real lfoValue, float minFreq, float maxFreq) {
+  return r32((double(maxFreq) - minFreq) * ((lfoValue + 1) * 0.5) + minFreq);
+}
+
 inline float cutoffTarget(float lfoValue, float minFreq, float maxFreq) {
-  return static_cast<float>((double(maxFreq) - minFreq) * ((double(lfoValue) + 1) * 0.5) + minFreq);
+  return static_cast<float>(cutoffTarget(double(lfoValue), minFreq, maxFreq));
 }
 
 struct Glide {
@@ -263,8 +268,25 @@ struct Glide {
     }
   }
 
+  // The same for a group of lanes, in place: true where every step landed.
+  template <typename Lanes>
+  bool landsInLanes(typename Lanes::Doubles targets, int lanes, float* glided) {
+    const auto from = Lanes::shiftedIn(glidedCutoff, targets);
+    const auto misses = ~landsOn(from, targets);
+    if (Lanes::laneBits(misses) & ((1 << lanes) - 1)) return false;
+    Lanes::storeFloats(glided, targets);
+    glidedCutoff = glided[lanes - 1];
+    return true;
+  }
+
  private:
-  // Written without branches, so that the compiler may vectorise its loop.
+  // Written without branches, for one float or lanes of doubles.
+  template <typename Real>
+  static auto landsOn(Real from, Real target) {
+    const auto fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
+    const Real d = r32(from - target);
+    return (~fromInRange & targetInRange) | ~((d < 0 ? -d : d) > kStep);
+  }
   static bool landsOn(float from, float target) {
     const bool fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
     return (!fromInRange & targetInRange) | !(std::fabs(r32(double(from) - target)) > kStep);

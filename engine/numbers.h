@@ -16,6 +16,12 @@ inline bool allFinite(T... values) {
   return ((static_cast<double>(values) * 0.0) + ...) == 0.0;
 }
 
+// The lanes whose value is not finite, by the same test.
+template <typename Doubles>
+inline auto notFinite(Doubles values) {
+  return values * 0.0 != 0.0;
+}
+
 inline bool sameBits(float a, float b) {
   std::uint32_t x, y;
   std::memcpy(&x, &a, sizeof x);

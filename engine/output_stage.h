@@ -26,6 +26,12 @@ inline double clipWet(double wet) {
   return wet;
 }
 
+template <typename Doubles>
+inline Doubles clipWet(Doubles wet) {
+  wet = select(wet > 1, Doubles{} + 1, wet);
+  return select(wet < -1, Doubles{} - 1, wet);
+}
+
 // The mix is formed in double, where finite operands cannot overflow; only
 // its rounding to float can (input near the float maximum, a huge Mix, a sum
 // onto a held sample near the maximum). It saturates at the largest float
@@ -37,17 +43,37 @@ inline float saturatingFloat(double value) {
   return static_cast<float>(value);
 }
 
+template <typename Lanes, typename Doubles>
+inline void storeSaturated(float* out, Doubles value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const auto saturates = ((value < 0 ? -value : value) > kLargest) & ~notFinite(value);
+  const Doubles limit = select(value > 0, Doubles{} + kLargest, Doubles{} - kLargest);
+  Lanes::storeFloats(out, select(saturates, limit, value));
+}
+
 struct OutputStage {
   static constexpr double kNoiseScale = 4.0e-7f;
   NoiseSource noise;
 
   // Replacing: (1 - M) x + (r / 32767) 4e-7 + M wet, left to right.
-  float replacing(float x, double wet, float mix) {
-    const double r = static_cast<float>(noise.next());
-    return saturatingFloat((1 - double(mix)) * x + (r / 32767) * kNoiseScale + double(mix) * wet);
-  }
+  float replacing(float x, double wet, float mix) { return saturatingFloat(replacingMix<double>(x, wet, mix, noise.next())); }
 
   static float accumulating(float x, double wet, float mix, float held) {
-    return saturatingFloat(((1 - double(mix)) * x + double(mix) * wet) + held);
+    return saturatingFloat(accumulatingMix<double>(x, wet, mix, held));
+  }
+
+  // The sums before rounding, for one double or lanes of them; r is the
+  // noise source's draw.
+  template <typename Real, typename Draw>
+  static Real replacingMix(Real x, Real wet, float mix, Draw r) {
+    const double m = mix;
+    const Real noise = r;
+    return (1 - m) * x + (noise / 32767) * kNoiseScale + m * wet;
+  }
+
+  template <typename Real>
+  static Real accumulatingMix(Real x, Real wet, float mix, Real held) {
+    const double m = mix;
+    return ((1 - m) * x + m * wet) + held;
   }
 };

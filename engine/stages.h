@@ -46,18 +46,63 @@ struct BasicReducer {
     } else {
       holdCounter = Value(r32(holdCounter - 1.0));
     }
-    const double out = r32(heldSample * tuning.amount + tuning.b * y);
+    const double out = mix(double(heldSample), y, tuning);
     if (!allFinite(holdCounter, out)) return restartFromRest(*this);  // heldSample reaches out
     return out;
   }
 
   double step(double y, float red, float amount) { return step(y, Tuning(red, amount)); }
 
+  template <typename Real>
+  static Real mix(Real held, Real y, const Tuning& tuning) {
+    return r32(held * tuning.amount + tuning.b * y);
+  }
+
+  // With Red in 0..1 the count runs through the whole numbers 0..32, so a
+  // capture falls every trunc(32 x Red) + 1 samples from where the count
+  // points, and the value each sample holds follows without counting.
+  struct Captures {
+    int next = 0, period = 1;
+    float value = 0;
+
+    // The held value of each of a group's samples from `from` on, the last
+    // one's for any beyond `lanes`.
+    template <int kWidth>
+    void hold(const float* signal, int from, int lanes, float (&held)[kWidth]) {
+#pragma GCC unroll 4
+      for (int k = 0; k < kWidth; ++k) {
+        if (k < lanes && from + k == next) {
+          value = signal[from + k];
+          next += period;
+        }
+        held[k] = value;
+      }
+    }
+  };
+
+  // Whether the captures follow so; a count out of range would end at once.
+  bool capturesFollow(const Tuning& tuning) const {
+    return tuning.redInRange && (!countInRange() || static_cast<float>(static_cast<int>(holdCounter)) == holdCounter);
+  }
+
+  Captures captures(const Tuning& tuning) const {
+    return {countInRange() ? static_cast<int>(holdCounter) : 0, static_cast<int>(tuning.hold) + 1,
+            static_cast<float>(heldSample)};
+  }
+
+  // The count and held value after count samples of captures.
+  void moveTo(const Captures& captures, int count) {
+    holdCounter = static_cast<Value>(captures.next - count);
+    heldSample = static_cast<Value>(captures.value);
+  }
+
  private:
+  bool countInRange() const { return holdCounter >= 0 && holdCounter <= kLongestHold; }
+
   // A count left by a Red outside 0..1 (one too large to count down, or a
   // negative one that never reaches 0) ends as soon as Red is back in range.
   void endHoldOutOfRange(bool redInRange) {
-    if (!(holdCounter >= 0 && holdCounter <= kLongestHold) && redInRange) holdCounter = 0;
+    if (!countInRange() && redInRange) holdCounter = 0;
   }
 };
 using Reducer = BasicReducer<float>;
@@ -127,7 +172,7 @@ struct BasicSmoothing {
   }
 
   double step(double v, const Tuning& tuning) {
-    const double out = r32(((smoothHist1 * tuning.w1 + tuning.w3 * smoothHist3) + tuning.w2 * smoothHist2) + v);
+    const double out = smooth(double(smoothHist1), double(smoothHist2), double(smoothHist3), v, tuning);
     smoothHist3 = smoothHist2;
     smoothHist2 = smoothHist1;
     smoothHist1 = Value(v);
@@ -136,5 +181,11 @@ struct BasicSmoothing {
   }
 
   double step(double v, float interpol) { return step(v, Tuning(interpol)); }
+
+  // The output from the input and the three before it.
+  template <typename Real>
+  static Real smooth(Real before1, Real before2, Real before3, Real v, const Tuning& tuning) {
+    return r32(((before1 * tuning.w1 + tuning.w3 * before3) + tuning.w2 * before2) + v);
+  }
 };
 using Smoothing = BasicSmoothing<float>;
