@@ -29,20 +29,14 @@ struct Two {
   static void storeFloats(float* f, Doubles d) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
   }
-  static Doubles loadInts(const std::int32_t* i) {
-    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(i)));
-  }
   static void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
   // One bit per lane whose mask is set.
   static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
 
-  static Doubles all(double v) { return _mm_set1_pd(v); }
   // Lanes from values a loop worked out one by one, without going through
   // memory (which a load right after a few smaller stores would wait on).
   static Doubles fromFloats(const float (&v)[kWidth]) { return Doubles{v[0], v[1]}; }
   static Doubles fromInts(const std::int32_t (&v)[kWidth]) { return _mm_cvtepi32_pd(_mm_setr_epi32(v[0], v[1], 0, 0)); }
-  // The lanes moved up by one, first entering the lowest.
-  static Doubles shiftedIn(double first, Doubles v) { return _mm_shuffle_pd(_mm_set1_pd(first), v, 0); }
 
   // A signal one, two and three samples before each lane of the group that
   // comes next, from the groups before it, kept in registers.
@@ -85,19 +79,12 @@ struct Four {
 
   MORVEL_WIDE_TARGET static Doubles loadFloats(const float* f) { return _mm256_cvtps_pd(_mm_loadu_ps(f)); }
   MORVEL_WIDE_TARGET static void storeFloats(float* f, Doubles d) { _mm_storeu_ps(f, _mm256_cvtpd_ps(d)); }
-  MORVEL_WIDE_TARGET static Doubles loadInts(const std::int32_t* i) {
-    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(i)));
-  }
   MORVEL_WIDE_TARGET static void store(double* d, Doubles v) { _mm256_storeu_pd(d, v); }
   MORVEL_WIDE_TARGET static int laneBits(Masks m) { return _mm256_movemask_pd(Doubles(m)); }
 
-  MORVEL_WIDE_TARGET static Doubles all(double v) { return _mm256_set1_pd(v); }
   MORVEL_WIDE_TARGET static Doubles fromFloats(const float (&v)[kWidth]) { return Doubles{v[0], v[1], v[2], v[3]}; }
   MORVEL_WIDE_TARGET static Doubles fromInts(const std::int32_t (&v)[kWidth]) {
     return _mm256_cvtepi32_pd(_mm_setr_epi32(v[0], v[1], v[2], v[3]));
-  }
-  MORVEL_WIDE_TARGET static Doubles shiftedIn(double first, Doubles v) {
-    return _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x93), _mm256_set1_pd(first), 1);
   }
 
   struct Delays {
@@ -110,7 +97,8 @@ struct Four {
       before3 = _mm256_shuffle_pd(previous, before2, 0b0101);
       previous = now;
     }
-  };};
+  };
+};
 #else
 #define MORVEL_WIDE_LANES
 #define MORVEL_WIDE_TARGET

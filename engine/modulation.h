@@ -268,25 +268,9 @@ struct Glide {
     }
   }
 
-  // The same for a group of lanes, in place: true where every step landed.
-  template <typename Lanes>
-  bool landsInLanes(typename Lanes::Doubles targets, int lanes, float* glided) {
-    const auto from = Lanes::shiftedIn(glidedCutoff, targets);
-    const auto misses = ~landsOn(from, targets);
-    if (Lanes::laneBits(misses) & ((1 << lanes) - 1)) return false;
-    Lanes::storeFloats(glided, targets);
-    glidedCutoff = glided[lanes - 1];
-    return true;
-  }
-
  private:
-  // Written without branches, for one float or lanes of doubles.
-  template <typename Real>
-  static auto landsOn(Real from, Real target) {
-    const auto fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
-    const Real d = r32(from - target);
-    return (~fromInRange & targetInRange) | ~((d < 0 ? -d : d) > kStep);
-  }
+  // A step lands on its target when the two are near, or when a glide left
+  // outside the range meets one inside.
   static bool landsOn(float from, float target) {
     const bool fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
     return (!fromInRange & targetInRange) | !(std::fabs(r32(double(from) - target)) > kStep);
