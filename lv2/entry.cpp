@@ -2,6 +2,7 @@
 // interface, each handing over to Lv2AutoFilter.
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
@@ -26,19 +27,13 @@ struct Instance {
 
 Instance* instanceOf(LV2_Handle handle) { return static_cast<Instance*>(handle); }
 
-const LV2_URID_Map* uridMap(const LV2_Feature* const* features) {
-  for (; features && *features; ++features)
-    if (std::strcmp((*features)->URI, LV2_URID__map) == 0) return static_cast<const LV2_URID_Map*>((*features)->data);
-  return nullptr;
-}
-
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
   // An instance keeps its rate for life, and the level trigger cannot count
   // at a rate that is not finite, not above 0 or too large: refuse it.
   if (!isUsableSampleRate(static_cast<float>(rate))) return nullptr;
   auto* instance = new (std::nothrow) Instance(rate);
   if (!instance) return nullptr;
-  if (const LV2_URID_Map* map = uridMap(features)) {
+  if (const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map))) {
     instance->intType = map->map(map->handle, LV2_ATOM__Int);
     instance->heldCutoffKey = map->map(map->handle, lv2port::kHeldCutoffUri);
     instance->cutoffPortValueKey = map->map(map->handle, lv2port::kCutoffPortValueUri);

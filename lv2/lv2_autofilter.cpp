@@ -21,8 +21,7 @@ Lv2AutoFilter::Lv2AutoFilter(double rate) : sampleRate(static_cast<float>(rate))
 void Lv2AutoFilter::connectPort(std::uint32_t port, void* data) {
   if (port == lv2port::kAudioIn) input = static_cast<const float*>(data);
   if (port == lv2port::kAudioOut) output = static_cast<float*>(data);
-  if (port >= lv2port::kFirstParameter && port < lv2port::kCurrentCutoff)
-    controls[port - lv2port::kFirstParameter] = static_cast<const float*>(data);
+  if (lv2port::isParameterPort(port)) controls[lv2port::parameterOfPort(port)] = static_cast<const float*>(data);
   if (port == lv2port::kCurrentCutoff) currentCutoff = static_cast<float*>(data);
 }
 
@@ -41,20 +40,19 @@ void Lv2AutoFilter::applyChangedPorts() {
   }
 }
 
-void Lv2AutoFilter::applyRestore() {
-  if (!restorePending.exchange(false, std::memory_order_acquire)) return;
-  std::fill(std::begin(held), std::end(held), false);
+void Lv2AutoFilter::applyPorts() {
+  const bool restoring = restorePending.exchange(false, std::memory_order_acquire);
+  if (restoring) std::fill(std::begin(held), std::end(held), false);
   applyChangedPorts();
-  if (restoreHasCutoff && held[kCutoff] &&
+  if (restoring && restoreHasCutoff && held[kCutoff] &&
       heldBits[kCutoff] == std::bit_cast<std::uint32_t>(restoredCutoff.portValue))
     relaxedStore(program.cutoff, restoredCutoff.cutoff);
 }
 
 void Lv2AutoFilter::run(std::uint32_t sampleCount) {
-  applyRestore();
-  applyChangedPorts();
+  applyPorts();
   for (std::uint32_t done = 0; done < sampleCount;) {
-    const auto count = static_cast<std::int32_t>(std::min<std::uint32_t>(sampleCount - done, kChunk));
+    const auto count = static_cast<std::int32_t>(std::min<std::uint32_t>(sampleCount - done, kMostPerCall));
     const BlockBuffers buffers{input + done, output + done, unusedChannel, count};
     engine.process(program, buffers, true, sampleRate, *this);
     done += static_cast<std::uint32_t>(count);

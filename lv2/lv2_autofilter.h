@@ -31,10 +31,13 @@ class Lv2AutoFilter : public FilterStateOwner {
   void restore(const HeldCutoff* held);
 
  private:
-  // The engine's second output channel, which a mono plug-in has no use for.
-  static constexpr std::int32_t kChunk = 256;
+  // The most samples one engine call takes: its second output channel,
+  // which a mono plug-in has no use for, goes to a buffer of this size.
+  static constexpr std::int32_t kMostPerCall = 256;
 
-  void applyRestore();
+  // The control ports' changes, and after a restore every port and the
+  // restored Cutoff.
+  void applyPorts();
   void applyChangedPorts();
   void publishCutoff();
 
@@ -56,5 +59,5 @@ class Lv2AutoFilter : public FilterStateOwner {
   bool restoreHasCutoff = false;
   HeldCutoff restoredCutoff{};
 
-  float unusedChannel[kChunk] = {};
+  float unusedChannel[kMostPerCall] = {};
 };

@@ -27,6 +27,8 @@ constexpr std::uint32_t kCurrentCutoff = kFirstParameter + kNumParams;
 constexpr std::uint32_t kNumPorts = kCurrentCutoff + 1;
 
 constexpr std::uint32_t parameterPort(std::int32_t index) { return kFirstParameter + std::uint32_t(index); }
+constexpr bool isParameterPort(std::uint32_t port) { return port >= kFirstParameter && port < kCurrentCutoff; }
+constexpr std::int32_t parameterOfPort(std::uint32_t port) { return std::int32_t(port - kFirstParameter); }
 
 constexpr char kAudioInSymbol[] = "in";
 constexpr char kAudioOutSymbol[] = "out";

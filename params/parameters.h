@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "params/program.h"
 
@@ -59,6 +60,13 @@ inline constexpr ParameterInfo kParameters[kNumParams] = {
     {"Mix     ", "mix", &AutoFilterProgram::mix, 1.0f, ParameterKind::kContinuous, DisplayKind::kNumber},
 };
 
+// A name without the blanks that pad it for hosts ("Mix     "), for formats
+// and files that show names as they are.
+constexpr std::string_view trimmedName(const ParameterInfo& parameter) {
+  const std::string_view name = parameter.name;
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
 // The grid getParameter steps a stored value onto before capping it at 1:
 // trunc(n × v) / n, or none (0) for a continuous parameter.
 constexpr std::int32_t readBackSteps(const ParameterInfo& parameter) {
@@ -81,21 +89,15 @@ constexpr float stepValue(const ParameterInfo& parameter, std::int32_t step) {
   return static_cast<float>(step) / static_cast<float>(readBackSteps(parameter));
 }
 
-// True when the rows name every parameter index exactly once (indexOf gives
-// a row's index): for the tables that must cover them all.
-template <typename Row, std::size_t N, typename IndexOf>
-constexpr bool coversEveryParameter(const Row (&rows)[N], IndexOf indexOf) {
+// True when the indices name every parameter exactly once: for the tables
+// that must cover them all.
+template <std::size_t N>
+constexpr bool coversEveryParameter(const std::int32_t (&indices)[N]) {
   if (N != kNumParams) return false;
   bool seen[kNumParams] = {};
-  for (const Row& row : rows) {
-    const std::int32_t index = indexOf(row);
+  for (const std::int32_t index : indices) {
     if (!isParameterIndex(index) || seen[index]) return false;
     seen[index] = true;
   }
   return true;
-}
-
-template <std::size_t N>
-constexpr bool coversEveryParameter(const std::int32_t (&indices)[N]) {
-  return coversEveryParameter(indices, [](std::int32_t index) { return index; });
 }

@@ -37,18 +37,12 @@ std::string withPoint(std::string text) {
   return text;
 }
 
-std::string trimmedName(const ParameterInfo& parameter) {
-  std::string name = parameter.name;
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
 void writeControlPort(std::ostream& out, std::int32_t index, float defaultValue) {
   const ParameterInfo& parameter = kParameters[index];
   out << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
       << "\t\tlv2:index " << lv2port::parameterPort(index) << " ;\n"
       << "\t\tlv2:symbol " << turtleString(parameter.symbol) << " ;\n"
-      << "\t\tlv2:name " << turtleString(trimmedName(parameter)) << " ;\n"
+      << "\t\tlv2:name " << turtleString(std::string(trimmedName(parameter))) << " ;\n"
       << "\t\tlv2:default " << turtleDecimal(defaultValue) << " ;\n"
       << "\t\tlv2:minimum 0.0 ;\n"
       << "\t\tlv2:maximum 1.0";
@@ -77,6 +71,14 @@ void writeCurrentCutoffPort(std::ostream& out) {
       << "\t\tlv2:name " << turtleString(lv2port::kCurrentCutoffName) << " ;\n"
       << "\t\tlv2:minimum 0.0 ;\n"
       << "\t\tlv2:maximum 1.0\n";
+}
+
+// A preset's subject and the lines the manifest and its own file share.
+void writePresetHead(std::ostream& out, const LabelledPreset& preset) {
+  out << presetUri(preset) << "\n"
+      << "\ta pset:Preset ;\n"
+      << "\tlv2:appliesTo " << uri(lv2port::kPluginUri) << " ;\n"
+      << "\trdfs:label " << turtleString(preset.label) << " ;\n";
 }
 
 }  // namespace
@@ -175,21 +177,17 @@ void writeManifest(std::ostream& out, const std::string& binary, const std::stri
       << "\ta lv2:Plugin ;\n"
       << "\tlv2:binary " << uri(binary) << " ;\n"
       << "\trdfs:seeAlso " << uri(pluginTurtle) << " .\n";
-  for (const LabelledPreset& preset : presets)
-    out << "\n"
-        << presetUri(preset) << "\n"
-        << "\ta pset:Preset ;\n"
-        << "\tlv2:appliesTo " << uri(lv2port::kPluginUri) << " ;\n"
-        << "\trdfs:label " << turtleString(preset.label) << " ;\n"
-        << "\trdfs:seeAlso " << uri(presetFileName(preset)) << " .\n";
+  for (const LabelledPreset& preset : presets) {
+    out << "\n";
+    writePresetHead(out, preset);
+    out << "\trdfs:seeAlso " << uri(presetFileName(preset)) << " .\n";
+  }
 }
 
 void writePreset(std::ostream& out, const LabelledPreset& preset) {
-  out << kPrefixes << presetUri(preset) << "\n"
-      << "\ta pset:Preset ;\n"
-      << "\tlv2:appliesTo " << uri(lv2port::kPluginUri) << " ;\n"
-      << "\trdfs:label " << turtleString(preset.label) << " ;\n"
-      << "\tlv2:port";
+  out << kPrefixes;
+  writePresetHead(out, preset);
+  out << "\tlv2:port";
   for (std::int32_t index = 0; index < kNumParams; ++index)
     out << (index ? " ,\n\t\t" : " ") << "[ lv2:symbol " << turtleString(kParameters[index].symbol)
         << " ; pset:value " << turtleDecimal(preset.values[std::size_t(index)]) << " ]";

@@ -16,8 +16,8 @@ LV2UI_Widget Lv2Editor::widget() const {
 void Lv2Editor::portEvent(std::uint32_t port, float value) {
   if (port == lv2port::kCurrentCutoff) {
     show(kCutoff, value);
-  } else if (port >= lv2port::kFirstParameter && port < lv2port::kCurrentCutoff) {
-    show(static_cast<std::int32_t>(port - lv2port::kFirstParameter), value);
+  } else if (lv2port::isParameterPort(port)) {
+    show(lv2port::parameterOfPort(port), value);
   }
 }
 

@@ -23,8 +23,6 @@ class Lv2Editor final : private EditorParameters {
   void portEvent(std::uint32_t port, float value);
   void idle() { editor.idle(); }
 
-  AutoFilterEditor& panel() { return editor; }
-
  private:
   float getParameter(std::int32_t index) override;
   void editParameter(std::int32_t index, float value) override;

@@ -1,6 +1,7 @@
 // The LV2 UI's entry point and the C callbacks of its descriptor and idle
 // interface, each handing over to Lv2Editor.
 #include <lv2/core/lv2.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/ui/ui.h>
 
 #include <cstring>
@@ -12,19 +13,13 @@
 
 namespace {
 
-const void* featureData(const LV2_Feature* const* features, const char* uri) {
-  for (; features && *features; ++features)
-    if (std::strcmp((*features)->URI, uri) == 0) return (*features)->data;
-  return nullptr;
-}
-
 Lv2Editor* editorOf(LV2UI_Handle handle) { return static_cast<Lv2Editor*>(handle); }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
-  void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
+  void* parent = lv2_features_data(features, LV2_UI__parent);
   if (std::strcmp(pluginUri, lv2port::kPluginUri) != 0 || !parent || !write) return nullptr;
-  const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+  const auto* touch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
   auto* editor = new (std::nothrow) Lv2Editor(write, controller, touch);
   if (!editor) return nullptr;
   editor->open(parent);
@@ -33,7 +28,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     delete editor;
     return nullptr;
   }
-  if (const auto* resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize)))
+  if (const auto* resize = static_cast<const LV2UI_Resize*>(lv2_features_data(features, LV2_UI__resize)))
     resize->ui_resize(resize->handle, editor->getWidth(), editor->getHeight());
   return editor;
 }

@@ -76,7 +76,7 @@ int parameterIndexByName(const std::string& name) {
   return -1;
 }
 
-std::string trimmedParameterName(int index) { return trim(kParameters[index].name); }
+std::string trimmedParameterName(int index) { return std::string(trimmedName(kParameters[index])); }
 
 std::vector<BankEntry> parseBankSource(std::istream& source) {
   SourceReader reader;
