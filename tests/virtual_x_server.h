@@ -57,8 +57,11 @@ class VirtualXServer {
   bool startOn(int number, const std::vector<std::string>& extraArguments) {
     int ready[2];
     if (pipe(ready) != 0) return false;
-    std::vector<std::string> words = {"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(ready[1]),
-                                      "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+    // -noreset: a server resets when its last client leaves, and refuses the
+    // next one meanwhile; tests whose host processes come and go one after
+    // another must find it listening.
+    std::vector<std::string> words = {"Xvfb",   ":" + std::to_string(number), "-displayfd", std::to_string(ready[1]),
+                                      "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
     words.insert(words.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

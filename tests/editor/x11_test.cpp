@@ -92,7 +92,7 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   const CPixelBuffer expected = headlessRendering();
   // The server draws the plug-in's requests in its own time.
   int differing = -1;
-  for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
+  for (int attempt = 0; attempt < 2000 && differing != 0; ++attempt) {
     if (attempt) usleep(5000);
     XImage* image = XGetImage(display, editorWindow, 0, 0, kEditorWidth, kEditorHeight, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
@@ -108,7 +108,7 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   sendClick(display, editorWindow, kRedButtonX, kRedButtonY);
   // The server hands the events to the plug-in's connection in its own
   // time; idle as a host does until they have arrived.
-  for (int i = 0; i < 500 && host.callsOf(audioMasterAutomate).empty(); ++i) {
+  for (int i = 0; i < 5000 && host.callsOf(audioMasterAutomate).empty(); ++i) {
     handle.dispatch(effEditIdle);
     usleep(2000);
   }
@@ -171,7 +171,7 @@ TEST(EditorX11, WheelNotchMovesTheControlUnderThePointerAsAUserEdit) {
     const float before = handle.getParameter(c.tag);
     host.clearCalls();
     sendWheel(display, editorWindow, CPoint(c.x, c.y), c.notches > 0 ? Button4 : Button5, c.shift ? ShiftMask : 0);
-    for (int i = 0; i < 500 && host.callsOf(audioMasterEndEdit).empty(); ++i) {
+    for (int i = 0; i < 5000 && host.callsOf(audioMasterEndEdit).empty(); ++i) {
       handle.dispatch(effEditIdle);
       usleep(2000);
     }

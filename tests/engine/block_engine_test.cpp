@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,18 +17,13 @@
 #include "engine/lanes.h"
 #include "params/parameters.h"
 #include "tests/engine/per_sample/per_sample_engine.h"
+#include "tests/sample_bits.h"
 
 namespace {
 
 constexpr int kPrograms = 3;
 constexpr int kBlocksPerCase = 400;
 constexpr int kLongestBlock = 4096;
-
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 struct EngineUnderTest : FilterStateOwner {
   AudioEngine engine;

@@ -7,22 +7,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "engine/modulation.h"
+#include "tests/sample_bits.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // Quiet (0.1) and loud (0.9) samples for a threshold of 0.3: the first
 // `quiet` samples quiet, the rest loud; a NaN sample where asked.

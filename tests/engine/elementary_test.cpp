@@ -15,18 +15,13 @@
 
 #include "engine/elementary.h"
 #include "engine/lanes.h"
+#include "tests/sample_bits.h"
 
 namespace {
 
 // Regenerate after a change of kernel: the glibc run prints the new digest.
 constexpr std::uint64_t kSineDigest = 0x81981b102d8faac5u;
 constexpr std::uint64_t kCotangentDigest = 0x93c4cc3b1377fc38u;
-
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 float fromBits(std::uint32_t bits) {
   float value;

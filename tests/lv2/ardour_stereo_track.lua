@@ -1,6 +1,6 @@
 -- Run by scripts/check-ardour-lv2.sh in ardour7-lua: a new session on the
 -- dummy backend (white noise on every input), the plug-in on a stereo track,
--- its preset list, and both channels' levels with it filtering and bypassed.
+-- its preset list, and both channels' levels bypassed and with it filtering.
 local function fail(reason) print("ardour-lv2: FAIL: " .. reason) os.exit(1) end
 
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
@@ -31,17 +31,28 @@ table.sort(expected)
 if table.concat(labels, "\n") ~= table.concat(expected, "\n") then fail("the preset list is not the factory bank") end
 
 local function levels()
-  ARDOUR.LuaAPI.usleep(1000000)
   return track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak),
          track:peak_meter():meter_level(1, ARDOUR.MeterType.MeterPeak)
 end
+-- The levels once both meet the wanted test, polled for up to 20 s (the
+-- meters fall at their own speed), or the last ones read.
+local function levelsWhen(wanted)
+  local left, right = levels()
+  for _ = 1, 100 do
+    if wanted(left, right) then break end
+    ARDOUR.LuaAPI.usleep(200000)
+    left, right = levels()
+  end
+  return left, right
+end
+insert:deactivate()
+local dryLeft, dryRight = levelsWhen(function(l, r) return l > -40 and r > -40 end)
 -- A static low-pass with the Cutoff turned far down, set as a user does:
 -- a preset, then the insert's Cutoff control (port 9, the eighth control).
 insert:plugin(0):load_preset(insert:plugin(0):preset_by_label("Static Low-Pass"))
 ARDOUR.LuaAPI.set_processor_param(plugin, 7, 0.05)
-local left, right = levels()
-insert:deactivate()
-local dryLeft, dryRight = levels()
+insert:activate()
+local left, right = levelsWhen(function(l, r) return l < dryLeft - 6 and r < dryRight - 6 end)
 print(string.format("ardour-lv2: peak dBFS filtered %.1f / %.1f, bypassed %.1f / %.1f", left, right, dryLeft, dryRight))
 if not (dryLeft > -40 and dryRight > -40) then fail("no signal through the track") end
 if not (left < dryLeft - 6 and right < dryRight - 6) then fail("a channel comes out unfiltered") end

@@ -78,18 +78,20 @@ TEST(Lv2UiInJalv, EmbedsThePanelSendsDragsToThePluginAndShowsTheCutoffOutput) {
   // Line-buffered, so each value reaches the pipe as jalv prints it.
   const std::vector<std::string> command = {"stdbuf",     "-oL", "jalv.gtk3",  "--print-controls",     "-c",
                                             "lfo_freq=0", "-c",  "cutoff=0.4", "urn:larkhollow:morvel"};
-  // jalv gives up at once while the JACK server is still starting.
+  // jalv gives up at once while the JACK server is still starting: it is
+  // started again until its panel shows.
   ChildProcess jalv;
-  for (int attempt = 0; attempt < 30 && !jalv.running(); ++attempt) {
-    jalv.stop();
-    jalv.start(command, environment);
-    usleep(300000);
-  }
-  ASSERT_TRUE(jalv.running()) << "jalv did not start: " << jalv.output() << "\njackd: " << jack.output();
-
   Window panel = 0;
-  ASSERT_TRUE(waitFor([&] { return (panel = findPanel(display, DefaultRootWindow(display))) != 0; }))
-      << "jalv shows no 620 x 177 panel: " << jalv.output();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (!jalv.running()) {
+          jalv.stop();
+          jalv.start(command, environment);
+        }
+        return (panel = findPanel(display, DefaultRootWindow(display))) != 0;
+      },
+      30000))
+      << "jalv shows no 620 x 177 panel: " << jalv.output() << "\njackd: " << jack.output();
   ASSERT_TRUE(waitFor([&] { return !printed(jalv.output(), "current_cutoff").empty(); }))
       << "the plug-in does not run: " << jalv.output();
 
