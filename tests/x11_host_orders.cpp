@@ -1,13 +1,13 @@
 #include "tests/x11_host_orders.h"
 
-#include <X11/Xlib.h>
-#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+
+#include "tests/x11_windows.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ class X11HostWindows : public HostWindows {
  public:
   explicit X11HostWindows(Display* display) : display(display) {}
   void* create() override {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(createHostWindow(display, kWidth, kHeight)));
   }
   void destroy(void* window) override {
     XDestroyWindow(display, windowOf(window));
@@ -31,21 +28,8 @@ class X11HostWindows : public HostWindows {
   }
   // The host reads no events of its own; the server gets time to work.
   void pump() override { usleep(1000); }
-  bool hasChild(void* window) override {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, windowOf(window), &root, &parent, &children, &count);
-    if (children) XFree(children);
-    return count == 1;
-  }
-  int resourcesInUse() override {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-      while (readdir(dir)) ++count;
-      closedir(dir);
-    }
-    return count;
-  }
+  bool hasChild(void* window) override { return childWindows(display, windowOf(window)) == 1; }
+  int resourcesInUse() override { return openFileDescriptors(); }
 
  private:
   Display* display;

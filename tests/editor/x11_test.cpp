@@ -7,61 +7,21 @@
 #include "tests/editor/system_window.h"
 #include "tests/virtual_x_server.h"
 #include "tests/x11_host_orders.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/x11_windows.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
-std::uint32_t rgbOf(XImage* image, int x, int y) {
-  const unsigned long p = XGetPixel(image, x, y);
-  auto channel = [p](unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-      mask >>= 1;
-      ++shift;
-    }
-    return static_cast<std::uint32_t>((p >> shift) & mask);
-  };
-  return (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
-}
-
-void sendClick(Display* display, Window window, int x, int y) {
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.button = Button1;
-    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-  }
-  XSync(display, False);
-}
-
 void* asParent(Window window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
-Window createHostWindow(Display* display) {
-  const Window window =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
-  XMapWindow(display, window);
-  XSync(display, False);
-  return window;
-}
+Window createHostWindow(Display* display) { return createHostWindow(display, kEditorWidth, kEditorHeight); }
 
 // The editor's window, the only child of the host's.
 Window editorWindowOf(Display* display, Window hostWindow) {
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(display, hostWindow, &root, &parent, &children, &count);
-  const Window child = count == 1 ? children[0] : 0;
-  if (children) XFree(children);
-  return child;
+  const std::vector<Window> children = childrenOf(display, hostWindow);
+  return children.size() == 1 ? children[0] : 0;
 }
 
 #define START_X_SERVER(server, ...)                                                                          \
@@ -94,13 +54,12 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
   int differing = -1;
   for (int attempt = 0; attempt < 2000 && differing != 0; ++attempt) {
     if (attempt) usleep(5000);
-    XImage* image = XGetImage(display, editorWindow, 0, 0, kEditorWidth, kEditorHeight, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
+    const std::vector<std::uint32_t> pixels = windowPixels(display, editorWindow, kEditorWidth, kEditorHeight);
+    ASSERT_FALSE(pixels.empty());
     differing = 0;
     for (int y = 0; y < kEditorHeight; ++y)
       for (int x = 0; x < kEditorWidth; ++x)
-        if (rgbOf(image, x, y) != expected.at(x, y)) ++differing;
-    XDestroyImage(image);
+        if (pixels[std::size_t(y) * kEditorWidth + x] != expected.at(x, y)) ++differing;
   }
   EXPECT_EQ(differing, 0);
 

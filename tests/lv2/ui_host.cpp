@@ -1,6 +1,5 @@
 #include "tests/lv2/ui_host.h"
 
-#include <X11/Xutil.h>
 #include <lv2/ui/ui.h>
 
 namespace {
@@ -20,15 +19,6 @@ int recordResize(LV2UI_Feature_Handle self, int width, int height) {
   hostOf(self)->requestedWidth = width;
   hostOf(self)->requestedHeight = height;
   return 0;
-}
-
-std::uint32_t channelOf(unsigned long pixel, unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++shift;
-  }
-  return static_cast<std::uint32_t>((pixel >> shift) & mask);
 }
 
 }  // namespace
@@ -101,59 +91,4 @@ void Lv2UiHost::idle() {
   const auto* interface =
       static_cast<const LV2UI_Idle_Interface*>(suil_instance_extension_data(instance, LV2_UI__idleInterface));
   if (interface) interface->idle(suil_instance_get_handle(instance));
-}
-
-std::vector<std::uint32_t> windowPixels(Display* display, Window window, int width, int height) {
-  std::vector<std::uint32_t> pixels;
-  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      pixels.push_back((channelOf(p, image->red_mask) << 16) | (channelOf(p, image->green_mask) << 8) |
-                       channelOf(p, image->blue_mask));
-    }
-  XDestroyImage(image);
-  return pixels;
-}
-
-unsigned childWindows(Display* display, Window window) {
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(display, window, &root, &parent, &children, &count);
-  if (children) XFree(children);
-  return count;
-}
-
-void sendDrag(Display* display, Window window, int fromX, int fromY, int toX, int toY) {
-  struct Step {
-    int type;
-    long mask;
-    int x, y;
-    unsigned state;
-  };
-  const Step steps[] = {{ButtonPress, ButtonPressMask, fromX, fromY, 0},
-                        {MotionNotify, ButtonMotionMask, toX, toY, Button1Mask},
-                        {ButtonRelease, ButtonReleaseMask, toX, toY, Button1Mask}};
-  for (const Step& step : steps) {
-    if (step.type == MotionNotify && fromX == toX && fromY == toY) continue;
-    XEvent event{};
-    event.type = step.type;
-    event.xany.display = display;
-    event.xany.window = window;
-    if (step.type == MotionNotify) {
-      event.xmotion.x = step.x;
-      event.xmotion.y = step.y;
-      event.xmotion.state = step.state;
-      event.xmotion.same_screen = True;
-    } else {
-      event.xbutton.x = step.x;
-      event.xbutton.y = step.y;
-      event.xbutton.button = Button1;
-      event.xbutton.state = step.state;
-      event.xbutton.same_screen = True;
-    }
-    XSendEvent(display, window, True, step.mask, &event);
-  }
-  XSync(display, False);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/lv2/lilv_host.h"
+#include "tests/x11_windows.h"
 
 struct PortWrite {
   std::uint32_t port;
@@ -60,11 +61,3 @@ class Lv2UiHost {
   SuilHost* host;
   SuilInstance* instance = nullptr;
 };
-
-// The window's pixels as 0x00RRGGBB, row by row.
-std::vector<std::uint32_t> windowPixels(Display* display, Window window, int width, int height);
-// How many children the window has.
-unsigned childWindows(Display* display, Window window);
-// A left-button drag from one point to another through the X server, as a
-// user's would arrive; a press and release at the same point is a click.
-void sendDrag(Display* display, Window window, int fromX, int fromY, int toX, int toY);

@@ -3,10 +3,10 @@
 // shows and edits the ports exactly as the VST 2 editor shows and edits the
 // effect's parameters.
 #include "tests/lv2/vst_reference.h"
-// Xlib's macros (None, Bool, True) must come after the test framework.
-#include <dirent.h>
 
 #include <functional>
+
+// Xlib's macros (None, Bool, True) must come after the test framework.
 
 #include "tests/lv2/ui_host.h"
 #include "tests/virtual_x_server.h"
@@ -14,15 +14,6 @@
 namespace {
 
 using Pixels = std::vector<std::uint32_t>;
-
-int openFileDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir)) ++count;
-    closedir(dir);
-  }
-  return count;
-}
 
 class Lv2Ui : public ::testing::Test {
  protected:
@@ -34,9 +25,7 @@ class Lv2Ui : public ::testing::Test {
     setenv("DISPLAY", server.display.c_str(), 1);
     display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr);
-    hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
+    hostWindow = createHostWindow(display, kEditorWidth, kEditorHeight);
     ASSERT_NE(world.plugin(), nullptr) << "the bundle describes no plug-in " << lv2port::kPluginUri;
     ui = std::make_unique<Lv2UiHost>(world, display, hostWindow);
   }
