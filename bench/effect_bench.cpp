@@ -2,7 +2,6 @@
 // it, processing noise in replacing mode; and the cost of constructing one.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr int kNoiseLength = 1 << 16;
 constexpr int kWarmUpBlocks = 64;
 constexpr int kInstancesPerRound = 50;
 
@@ -23,25 +21,6 @@ std::string pathFrom(const char* variable, const char* fallback) {
   const char* chosen = std::getenv(variable);
   return chosen && *chosen ? chosen : fallback;
 }
-
-// Walks through the noise block by block, wrapping at its end.
-class BlockFeed {
- public:
-  explicit BlockFeed(int block) : block(block), noise(benchNoise(kNoiseLength)), out0(block), out1(block) {}
-
-  void processWith(const LoadedEffect& effect) {
-    float* inputs[2] = {noise.data() + position, noise.data() + position};
-    float* outputs[2] = {out0.data(), out1.data()};
-    effect.processReplacing(inputs, outputs, block);
-    position += block;
-    if (position + block > kNoiseLength) position = 0;
-  }
-
- private:
-  int block;
-  int position = 0;
-  std::vector<float> noise, out0, out1;
-};
 
 void processBenchmark(benchmark::State& state, const std::string& path, const EffectCase* effectCase, int block) {
   std::string error;
@@ -70,16 +49,8 @@ void constructionBenchmark(benchmark::State& state, const std::string& path) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const PluginEntry entry = loaded->entry();
   std::vector<AEffect*> made(kInstancesPerRound);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (AEffect*& effect : made) effect = entry(&LoadedEffect::callback);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           kInstancesPerRound);
-    for (AEffect* effect : made)
-      if (effect) closeEffect(effect);
-  }
+  for (auto _ : state) state.SetIterationTime(secondsToConstruct(loaded->entry(), made));
 }
 
 }  // namespace

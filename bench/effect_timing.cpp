@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kNoiseLength = 1 << 16;
 constexpr int kRepetitions = 9;
 constexpr int kFramesPerRepetition = 1 << 17;
 constexpr int kInstances = 50;
@@ -34,36 +33,22 @@ struct Run {
   std::string name;
   int block;
   std::unique_ptr<LoadedEffect> effect;
+  BlockFeed feed;
   std::vector<double> nsPerFrame;
 };
 
-void measure(Run& run, const std::vector<float>& noise) {
-  std::vector<float> out0(run.block), out1(run.block);
-  int position = 0;
-  auto processBlock = [&] {
-    float* inputs[2] = {const_cast<float*>(noise.data()) + position, const_cast<float*>(noise.data()) + position};
-    float* outputs[2] = {out0.data(), out1.data()};
-    run.effect->processReplacing(inputs, outputs, run.block);
-    position += run.block;
-    if (position + run.block > kNoiseLength) position = 0;
-  };
+void measure(Run& run) {
   const int blocks = kFramesPerRepetition / run.block;
-  for (int i = 0; i < blocks / 8; ++i) processBlock();
+  for (int i = 0; i < blocks / 8; ++i) run.feed.processWith(*run.effect);
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < blocks; ++i) processBlock();
+  for (int i = 0; i < blocks; ++i) run.feed.processWith(*run.effect);
   run.nsPerFrame.push_back(seconds(start) * 1e9 / (double(blocks) * run.block));
 }
 
 double constructionMicroseconds(const LoadedEffect& loaded) {
   std::vector<double> rounds;
   std::vector<AEffect*> made(kInstances);
-  for (int round = 0; round < kRepetitions; ++round) {
-    const Clock::time_point start = Clock::now();
-    for (AEffect*& effect : made) effect = loaded.entry()(&LoadedEffect::callback);
-    rounds.push_back(seconds(start) * 1e6 / kInstances);
-    for (AEffect* effect : made)
-      if (effect) closeEffect(effect);
-  }
+  for (int round = 0; round < kRepetitions; ++round) rounds.push_back(secondsToConstruct(loaded.entry(), made) * 1e6);
   return median(rounds);
 }
 
@@ -75,7 +60,6 @@ int main(int argc, char** argv) {
     return argc == 2 ? 0 : 2;
   }
   const std::string path = argc == 2 ? argv[1] : MORVEL_TIMING_PLUGIN;
-  const std::vector<float> noise = benchNoise(kNoiseLength);
   std::vector<Run> runs;
   for (const EffectCase& c : effectCases())
     for (int block : kBlockSizes) {
@@ -86,10 +70,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       for (const auto& [index, value] : c.settings) effect->setParameter(index, value);
-      runs.push_back({c.name, block, std::move(effect), {}});
+      runs.push_back({c.name, block, std::move(effect), BlockFeed(block), {}});
     }
   for (int repetition = 0; repetition < kRepetitions; ++repetition)
-    for (Run& run : runs) measure(run, noise);
+    for (Run& run : runs) measure(run);
 
   std::printf("%s\nns per frame, medians of %d; one thread.\n%-22s %6s %8s\n", path.c_str(), kRepetitions, "case",
               "block", "morvel");

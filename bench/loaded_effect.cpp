@@ -1,5 +1,9 @@
 #include "bench/loaded_effect.h"
 
+#include <chrono>
+
+#include "bench/bench_case.h"
+
 namespace {
 
 constexpr VstIntPtr kHostVersion = 2400;
@@ -55,3 +59,28 @@ LoadedEffect::~LoadedEffect() {
 }
 
 void closeEffect(AEffect* effect) { dispatch(effect, effClose); }
+
+double secondsToConstruct(PluginEntry entry, std::vector<AEffect*>& made) {
+  const auto start = std::chrono::steady_clock::now();
+  for (AEffect*& effect : made) effect = entry(&LoadedEffect::callback);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (AEffect* effect : made)
+    if (effect) closeEffect(effect);
+  return seconds / double(made.size());
+}
+
+namespace {
+
+constexpr int kNoiseLength = 1 << 16;
+
+}  // namespace
+
+BlockFeed::BlockFeed(int block) : block(block), noise(benchNoise(kNoiseLength)), out0(block), out1(block) {}
+
+void BlockFeed::processWith(const LoadedEffect& effect) {
+  float* inputs[2] = {noise.data() + position, noise.data() + position};
+  float* outputs[2] = {out0.data(), out1.data()};
+  effect.processReplacing(inputs, outputs, block);
+  position += block;
+  if (position + block > kNoiseLength) position = 0;
+}

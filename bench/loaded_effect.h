@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/plugin_library.h"
 
@@ -38,3 +39,20 @@ class LoadedEffect {
 
 // Closes an effect made by entry(), through its dispatcher.
 void closeEffect(AEffect* effect);
+
+// The seconds per instance of constructing as many instances as made holds
+// through entry, the entry calls alone timed; they are closed afterwards.
+double secondsToConstruct(PluginEntry entry, std::vector<AEffect*>& made);
+
+// Walks an effect through the benchmarks' noise block by block, wrapping at
+// its end, in replacing mode.
+class BlockFeed {
+ public:
+  explicit BlockFeed(int block);
+  void processWith(const LoadedEffect& effect);
+
+ private:
+  int block;
+  int position = 0;
+  std::vector<float> noise, out0, out1;
+};
