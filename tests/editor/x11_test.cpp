@@ -30,25 +30,56 @@ Window editorWindowOf(Display* display, Window hostWindow) {
   ASSERT_TRUE(server.start(__VA_ARGS__)) << "Xvfb did not start";                                            \
   setenv("DISPLAY", server.display.c_str(), 1)
 
-TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
-  START_X_SERVER(server);
-  Display* display = XOpenDisplay(server.display.c_str());
-  ASSERT_NE(display, nullptr);
-  const Window hostWindow = createHostWindow(display);
+// The editor open in a host's window on a server of the test's own, with
+// known parameter values.
+class EditorOnHostWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!executableOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); X11 test skipped";
+    ASSERT_TRUE(server.start()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr);
+    hostWindow = createHostWindow(display);
+    ASSERT_TRUE(library.isOpen()) << library.error();
+    handle = EffectHandle(host.createEffect(library.entry()));
+    ASSERT_NE(handle.get(), nullptr);
+    setKnownValues(handle.get());
+    ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, asParent(hostWindow)), 1);
+    for (int i = 0; i < 3; ++i) handle.dispatch(effEditIdle);
+    editorWindow = editorWindowOf(display, hostWindow);
+    ASSERT_NE(editorWindow, 0u) << "the editor made no child window";
+  }
 
-  PluginLibrary library(MORVEL_PLUGIN_PATH);
-  ASSERT_TRUE(library.isOpen()) << library.error();
+  void TearDown() override {
+    if (handle.get()) {
+      if (editorWindowOf(display, hostWindow)) handle.dispatch(effEditClose);
+      handle.close();
+    }
+    if (display) {
+      XDestroyWindow(display, hostWindow);
+      XCloseDisplay(display);
+    }
+  }
+
+  // The server hands the events to the plug-in's connection in its own
+  // time; idle as a host does until the host has heard the call.
+  void idleUntilTheHostHears(VstInt32 opcode) {
+    for (int i = 0; i < 5000 && host.callsOf(opcode).empty(); ++i) {
+      handle.dispatch(effEditIdle);
+      usleep(2000);
+    }
+  }
+
+  VirtualXServer server;  // the last to go
+  Display* display = nullptr;
+  Window hostWindow = 0, editorWindow = 0;
+  PluginLibrary library{MORVEL_PLUGIN_PATH};
   TestHost host;
-  AEffect* effect = host.createEffect(library.entry());
-  ASSERT_NE(effect, nullptr);
-  EffectHandle handle(effect);
-  setKnownValues(effect);
-  ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, asParent(hostWindow)), 1);
-  for (int i = 0; i < 3; ++i) handle.dispatch(effEditIdle);
+  EffectHandle handle{nullptr};
+};
 
-  const Window editorWindow = editorWindowOf(display, hostWindow);
-  ASSERT_NE(editorWindow, 0u) << "the editor made no child window";
-
+TEST_F(EditorOnHostWindow, ShowsTheRenderingAndTakesClicks) {
   const CPixelBuffer expected = headlessRendering();
   // The server draws the plug-in's requests in its own time.
   int differing = -1;
@@ -65,12 +96,7 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
 
   host.clearCalls();
   sendClick(display, editorWindow, kRedButtonX, kRedButtonY);
-  // The server hands the events to the plug-in's connection in its own
-  // time; idle as a host does until they have arrived.
-  for (int i = 0; i < 5000 && host.callsOf(audioMasterAutomate).empty(); ++i) {
-    handle.dispatch(effEditIdle);
-    usleep(2000);
-  }
+  idleUntilTheHostHears(audioMasterAutomate);
   EXPECT_EQ(handle.getParameter(kRedOn), 0.0f);
   const std::vector<HostCall> automated = host.callsOf(audioMasterAutomate);
   ASSERT_EQ(automated.size(), 1u);
@@ -78,9 +104,6 @@ TEST(EditorX11, ChildWindowShowsTheRenderingAndTakesClicks) {
 
   handle.dispatch(effEditClose);
   EXPECT_EQ(editorWindowOf(display, hostWindow), 0u) << "close left the child window";
-  handle.close();
-  XDestroyWindow(display, hostWindow);
-  XCloseDisplay(display);
 }
 
 // Each order in a host process of its own, which must live on with its own
@@ -110,35 +133,14 @@ void sendWheel(Display* display, Window window, CPoint where, unsigned button, u
   XSync(display, False);
 }
 
-TEST(EditorX11, WheelNotchMovesTheControlUnderThePointerAsAUserEdit) {
-  START_X_SERVER(server);
-  Display* display = XOpenDisplay(server.display.c_str());
-  ASSERT_NE(display, nullptr);
-  const Window hostWindow = createHostWindow(display);
-  PluginLibrary library(MORVEL_PLUGIN_PATH);
-  ASSERT_TRUE(library.isOpen()) << library.error();
-  TestHost host;
-  EffectHandle handle(host.createEffect(library.entry()));
-  ASSERT_NE(handle.get(), nullptr);
-  setKnownValues(handle.get());
-  ASSERT_EQ(handle.dispatch(effEditOpen, 0, 0, asParent(hostWindow)), 1);
-  handle.dispatch(effEditIdle);
-  const Window editorWindow = editorWindowOf(display, hostWindow);
-  ASSERT_NE(editorWindow, 0u);
-
+TEST_F(EditorOnHostWindow, WheelNotchMovesTheControlUnderThePointerAsAUserEdit) {
   for (const WheelCase& c : kWheelCases) {
     const float before = handle.getParameter(c.tag);
     host.clearCalls();
     sendWheel(display, editorWindow, CPoint(c.x, c.y), c.notches > 0 ? Button4 : Button5, c.shift ? ShiftMask : 0);
-    for (int i = 0; i < 5000 && host.callsOf(audioMasterEndEdit).empty(); ++i) {
-      handle.dispatch(effEditIdle);
-      usleep(2000);
-    }
+    idleUntilTheHostHears(audioMasterEndEdit);
     expectWheelEdit(host, c, before);
   }
-  handle.dispatch(effEditClose);
-  handle.close();
-  XCloseDisplay(display);
 }
 
 // The server takes a limited number of clients: the editors of one process
