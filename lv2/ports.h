@@ -10,6 +10,10 @@
 namespace lv2port {
 
 constexpr char kPluginUri[] = "urn:larkhollow:morvel";
+// The stereo plug-in in the same bundle: the mono plug-in's ports at the same
+// indices (its audio ports as the left channel's), then the right channel's
+// and the link's.
+constexpr char kStereoPluginUri[] = "urn:larkhollow:morvel-stereo";
 // Preset URIs are this prefix and the preset's slug.
 constexpr char kPresetUriPrefix[] = "urn:larkhollow:morvel:preset:";
 // State keys: the engine's own Cutoff (which the LFO writes) and the Cutoff
@@ -25,6 +29,18 @@ constexpr std::uint32_t kFirstParameter = 2;
 // The Cutoff the engine holds, read back as a VST 2 host's getParameter does.
 constexpr std::uint32_t kCurrentCutoff = kFirstParameter + kNumParams;
 constexpr std::uint32_t kNumPorts = kCurrentCutoff + 1;
+// Tempo sync: the host's time:Position events, the switch and the length of
+// one LFO cycle in beats.
+constexpr std::uint32_t kControl = kCurrentCutoff + 1;
+constexpr std::uint32_t kSync = kControl + 1;
+constexpr std::uint32_t kDivision = kSync + 1;
+// The stereo plug-in's own ports.
+constexpr std::uint32_t kAudioInRight = kDivision + 1;
+constexpr std::uint32_t kAudioOutRight = kAudioInRight + 1;
+constexpr std::uint32_t kCurrentCutoffRight = kAudioOutRight + 1;
+constexpr std::uint32_t kLink = kCurrentCutoffRight + 1;
+constexpr std::uint32_t kPhase = kLink + 1;
+constexpr std::uint32_t kNumStereoPorts = kPhase + 1;
 
 constexpr std::uint32_t parameterPort(std::int32_t index) { return kFirstParameter + std::uint32_t(index); }
 constexpr bool isParameterPort(std::uint32_t port) { return port >= kFirstParameter && port < kCurrentCutoff; }
@@ -34,5 +50,15 @@ constexpr char kAudioInSymbol[] = "in";
 constexpr char kAudioOutSymbol[] = "out";
 constexpr char kCurrentCutoffSymbol[] = "current_cutoff";
 constexpr char kCurrentCutoffName[] = "Current Cutoff";
+constexpr char kControlSymbol[] = "control";
+constexpr char kSyncSymbol[] = "sync";
+constexpr char kDivisionSymbol[] = "division";
+constexpr char kStereoAudioInSymbol[] = "in_l";
+constexpr char kStereoAudioOutSymbol[] = "out_l";
+constexpr char kAudioInRightSymbol[] = "in_r";
+constexpr char kAudioOutRightSymbol[] = "out_r";
+constexpr char kCurrentCutoffRightSymbol[] = "current_cutoff_r";
+constexpr char kLinkSymbol[] = "link";
+constexpr char kPhaseSymbol[] = "phase";
 
 }  // namespace lv2port
