@@ -20,7 +20,7 @@
 #include "engine/lanes.h"
 #include "engine/parameter_snapshot.h"
 #include "params/parameters.h"
-#include "tools/bank/bank_source.h"
+#include "bank/bank_source.h"
 
 namespace {
 

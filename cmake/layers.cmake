@@ -18,3 +18,34 @@ function(morvel_expose_layer target folder)
     target_include_directories(${target} PUBLIC ${root})
   endif()
 endfunction()
+
+# The libraries each lower layer may link besides the build's own flags
+# (morvel_warnings, morvel_common). A link outside its list fails the
+# configuration, so a layer that formats and tools stand on never comes to
+# depend on one of them: the bank tool and the LV2 Turtle writer link the
+# bank format without the VST 2 effect, its editor or the GUI kit.
+set(MORVEL_LAYER_LINKS
+    "morvel_params:"
+    "morvel_bank:morvel_params"
+    "morvel_elementary:"
+    "morvel_engine:morvel_elementary,morvel_params")
+
+function(morvel_check_layer_links)
+  foreach(rule ${MORVEL_LAYER_LINKS})
+    string(REPLACE ":" ";" parts "${rule}")
+    list(GET parts 0 target)
+    list(LENGTH parts partCount)
+    set(allowed morvel_warnings morvel_common)
+    if(partCount GREATER 1)
+      list(GET parts 1 listed)
+      string(REPLACE "," ";" listed "${listed}")
+      list(APPEND allowed ${listed})
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link ${links})
+      if(link AND NOT link IN_LIST allowed)
+        message(FATAL_ERROR "${target} links ${link}, which its layer may not use (cmake/layers.cmake)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "vst/audioeffect.h"
 
 namespace {

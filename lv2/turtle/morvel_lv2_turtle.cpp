@@ -13,7 +13,7 @@
 #include "lv2/turtle/turtle_writer.h"
 #include "lv2/ui/ui_turtle.h"
 #include "lv2/ui/ui_uris.h"
-#include "tools/bank/bank_source.h"
+#include "bank/bank_source.h"
 
 namespace {
 

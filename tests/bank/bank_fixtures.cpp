@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 
 std::vector<BankEntry> distinctEntries(int count) {
   std::vector<BankEntry> entries;

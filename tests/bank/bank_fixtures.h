@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tools/bank/bank_writer.h"
+#include "bank/bank_writer.h"
 
 #ifndef _WIN32
 #include "tests/posix_fixtures.h"

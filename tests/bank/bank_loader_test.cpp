@@ -14,7 +14,7 @@
 
 #include "params/parameters.h"
 #include "plugin/autofilter.h"
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "plugin/bank_loader.h"
 #include "tests/bank/bank_fixtures.h"
 

@@ -13,7 +13,7 @@
 #include "host/test_host.h"
 #include "tests/bank/bank_fixtures.h"
 #include "tests/plugin_path.h"
-#include "tools/bank/bank_source.h"
+#include "bank/bank_source.h"
 
 namespace {
 

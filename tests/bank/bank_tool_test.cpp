@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "tests/bank/bank_fixtures.h"
-#include "tools/bank/bank_dump.h"
-#include "tools/bank/bank_source.h"
+#include "bank/bank_dump.h"
+#include "bank/bank_source.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/bank/bank_fixtures.h"
 #include "tests/plugin_path.h"
 #include "tests/startup_guard.h"
-#include "tools/bank/bank_source.h"
+#include "bank/bank_source.h"
 
 namespace {
 

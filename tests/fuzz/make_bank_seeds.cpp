@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "tests/bank/bank_fixtures.h"
 
 namespace {

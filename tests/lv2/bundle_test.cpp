@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "params/parameters.h"
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "tests/lv2/lilv_host.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "host/plugin_library.h"
 #include "host/test_host.h"
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 #include "tests/bank/bank_fixtures.h"
 #include "tests/windows/startup_recorder.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/bank/bank_dump.h"
-#include "tools/bank/bank_source.h"
-#include "tools/bank/bank_writer.h"
+#include "bank/bank_dump.h"
+#include "bank/bank_source.h"
+#include "bank/bank_writer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tools/bank/bank_writer.h"
+#include "bank/bank_writer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "params/parameters.h"
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 
 namespace {
 

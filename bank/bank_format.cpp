@@ -1,4 +1,4 @@
-#include "plugin/bank_format.h"
+#include "bank/bank_format.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "tools/bank/bank_dump.h"
+#include "bank/bank_dump.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/bank_format.h"
-#include "tools/bank/bank_source.h"
-#include "tools/bank/bank_writer.h"
+#include "bank/bank_format.h"
+#include "bank/bank_source.h"
+#include "bank/bank_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/bank/bank_writer.h"
+#include "bank/bank_writer.h"
 
 class BankSourceError : public std::runtime_error {
  public:

@@ -1,4 +1,4 @@
-#include "tools/bank/bank_source.h"
+#include "bank/bank_source.h"
 
 #include <cerrno>
 #include <cmath>
