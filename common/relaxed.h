@@ -14,3 +14,10 @@ template <typename T>
 inline void relaxedStore(T& target, T value) {
   std::atomic_ref<T>(target).store(value, std::memory_order_relaxed);
 }
+
+// Stores value only while target still holds expected's bits, so a store
+// from another thread in between is kept.
+template <typename T>
+inline void relaxedReplace(T& target, T expected, T value) {
+  std::atomic_ref<T>(target).compare_exchange_strong(expected, value, std::memory_order_relaxed);
+}

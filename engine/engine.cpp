@@ -84,7 +84,9 @@ const FuseFilter::Tuning& AudioEngine::fuseTuning(float resonance) {
 void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
                           FilterStateOwner& owner) {
   if (buffers.count <= 0) return;
-  const ParameterSnapshot values(program);
+  ParameterSnapshot values(program);
+  const float storedCutoff = values.cutoff;
+  finite.replaceNonFinite(values);
   if (filters.selectType(values.filter)) owner.clearFilterState();
   const FilterKind kind = filters.kind();
   const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
@@ -107,10 +109,19 @@ void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffer
     }
     modulate(block, chunk);
     (this->*run)(block, chunk);
-    std::memcpy(buffers.output0 + offset, chunk.output, sizeof(float) * count);
+    // The silent channel first: a host may hand one buffer for both.
     if (replacing) std::memset(buffers.output1 + offset, 0, sizeof(float) * count);
+    std::memcpy(buffers.output0 + offset, chunk.output, sizeof(float) * count);
   }
-  if (block.sweeping) relaxedStore(program.cutoff, chunk.cutoff);
+  finite.writeBackCutoff(program.cutoff, block.sweeping, oscillator.lfoValue, chunk.cutoff, storedCutoff);
+}
+
+float AudioEngine::finiteCutoffOf(AutoFilterProgram& program) const {
+  const float stored = relaxedLoad(program.cutoff);
+  if (allFinite(stored)) return stored;
+  const float held = finite.heldCutoff();
+  relaxedReplace(program.cutoff, stored, held);
+  return held;
 }
 
 // The trigger and the LFO's phase over the whole chunk. A glide that stands

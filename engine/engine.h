@@ -44,6 +44,11 @@ class AudioEngine {
 
   void clearFilterState() { filters.clearState(); }
 
+  // The record's Cutoff as a host reads it back, from any thread: one that
+  // is not finite is replaced by the last finite one the engine ran with or
+  // the LFO wrote, as the next block would replace it.
+  float finiteCutoffOf(AutoFilterProgram& program) const;
+
   // Read by tests and the benchmarks.
   const FilterSection& filterSection() const { return filters; }
   const Lfo& lfo() const { return oscillator; }
@@ -76,6 +81,7 @@ class AudioEngine {
   void standingCoefficients(const Block& block, Chunk& chunk);
   const FuseFilter::Tuning& fuseTuning(float resonance);
 
+  FiniteParameters finite;
   LevelTrigger trigger;
   Lfo oscillator;
   Glide glide;

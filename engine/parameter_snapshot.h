@@ -5,6 +5,8 @@
 #pragma once
 
 #include "common/relaxed.h"
+#include "engine/numbers.h"
+#include "params/parameters.h"
 #include "params/program.h"
 
 struct ParameterSnapshot {
@@ -30,4 +32,45 @@ struct ParameterSnapshot {
   // EQ-Amount is read by nothing in the engine.
   float detectVol, detectRel, lfoType, lfoFreq, filter, minFreq, maxFreq, cutoff, resonance;
   float redOn, red, redAmount, eqOn, eqFreq, intOn, interpol, mix;
+};
+
+// The last finite Cutoff and Mix the engine ran with, which stand in for a
+// value that is not finite: such a Mix would carry into every output sample,
+// and such a Cutoff, once the LFO stops, would hold the filter silent. Every
+// other parameter that is not finite already leaves the output finite, as
+// its stage's rules say, and is left to them. Before any finite value, the
+// defaults stand in.
+struct FiniteParameters {
+  float cutoff = kParameters[kCutoff].defaultValue;
+  float mix = kParameters[kMix].defaultValue;
+
+  void replaceNonFinite(ParameterSnapshot& values) {
+    if (allFinite(values.mix))
+      mix = values.mix;
+    else
+      values.mix = mix;
+    if (allFinite(values.cutoff))
+      keepCutoff(values.cutoff);
+    else
+      values.cutoff = cutoff;
+  }
+
+  // At a block's end. While the LFO sweeps, the Cutoff it reached goes back
+  // into the record, but only from an LFO value in -1..1 and when finite: an
+  // Lfo-Freq out of range can drive the phase and the value anywhere, and
+  // what they give would stay in the record once the sweep stops; the last
+  // finite Cutoff goes back instead. It also replaces a stored Cutoff that
+  // was not finite, unless the host has stored another since.
+  void writeBackCutoff(float& recordCutoff, bool sweeping, float lfoValue, float reached, float stored) {
+    if (sweeping && lfoValue >= -1 && lfoValue <= 1 && allFinite(reached)) keepCutoff(reached);
+    if (sweeping)
+      relaxedStore(recordCutoff, heldCutoff());
+    else if (!allFinite(stored))
+      relaxedReplace(recordCutoff, stored, heldCutoff());
+  }
+
+  // Read from the host's threads, which may ask for the Cutoff while a
+  // block runs.
+  void keepCutoff(float value) { relaxedStore(cutoff, value); }
+  float heldCutoff() const { return relaxedLoad(cutoff); }
 };

@@ -43,6 +43,11 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
 
 void connectPort(LV2_Handle handle, uint32_t port, void* data) { instanceOf(handle)->effect.connectPort(port, data); }
 
+void activate(LV2_Handle handle) { instanceOf(handle)->effect.activate(); }
+
+// Nothing to let go of: activate resets all there is.
+void deactivate(LV2_Handle) {}
+
 void run(LV2_Handle handle, uint32_t sampleCount) { instanceOf(handle)->effect.run(sampleCount); }
 
 void cleanup(LV2_Handle handle) { delete instanceOf(handle); }
@@ -95,7 +100,7 @@ const void* extensionData(const char* uri) {
   return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {lv2port::kPluginUri, instantiate, connectPort, nullptr, run, nullptr,
+const LV2_Descriptor kDescriptor = {lv2port::kPluginUri, instantiate, connectPort, activate, run, deactivate,
                                     cleanup, extensionData};
 
 }  // namespace

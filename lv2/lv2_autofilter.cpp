@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "common/relaxed.h"
 
 namespace {
+
+float limitedToPortRange(float value) { return std::clamp(value, lv2port::kPortMinimum, lv2port::kPortMaximum); }
 
 std::uint64_t packCutoff(float cutoff, float portValue) {
   return std::uint64_t(std::bit_cast<std::uint32_t>(cutoff)) << 32 | std::bit_cast<std::uint32_t>(portValue);
@@ -13,8 +16,13 @@ std::uint64_t packCutoff(float cutoff, float portValue) {
 
 }  // namespace
 
-Lv2AutoFilter::Lv2AutoFilter(double rate) : sampleRate(static_cast<float>(rate)) {
+Lv2AutoFilter::Lv2AutoFilter(double rate) : sampleRate(static_cast<float>(rate)) { activate(); }
+
+void Lv2AutoFilter::activate() {
+  program = AutoFilterProgram{};
+  engine = AudioEngine{};
   engine.clearFilterState();
+  std::fill(std::begin(held), std::end(held), false);
   publishCutoff();
 }
 
@@ -27,8 +35,9 @@ void Lv2AutoFilter::connectPort(std::uint32_t port, void* data) {
 
 // A port's value reaches the record like a VST 2 setParameter, but only when
 // it differs from what the port last held: a Cutoff port at rest must not
-// undo the LFO's writes to the record's Cutoff.
-void Lv2AutoFilter::applyChangedPorts() {
+// undo the LFO's writes to the record's Cutoff. The values a restore set
+// (a session's or a preset's) are checked as the restore's own are.
+void Lv2AutoFilter::applyChangedPorts(bool restoring) {
   for (std::int32_t i = 0; i < kNumParams; ++i) {
     if (controls[i] == nullptr) continue;
     const float value = *controls[i];
@@ -36,16 +45,19 @@ void Lv2AutoFilter::applyChangedPorts() {
     if (held[i] && heldBits[i] == bits) continue;
     held[i] = true;
     heldBits[i] = bits;
-    relaxedStore(program.*kParameters[i].field, value);
+    if (!restoring)
+      relaxedStore(program.*kParameters[i].field, value);
+    else if (std::isfinite(value))
+      relaxedStore(program.*kParameters[i].field, limitedToPortRange(value));
   }
 }
 
 void Lv2AutoFilter::applyPorts() {
   const bool restoring = restorePending.exchange(false, std::memory_order_acquire);
   if (restoring) std::fill(std::begin(held), std::end(held), false);
-  applyChangedPorts();
+  applyChangedPorts(restoring);
   if (restoring && restoreHasCutoff && held[kCutoff] &&
-      heldBits[kCutoff] == std::bit_cast<std::uint32_t>(restoredCutoff.portValue))
+      limitedToPortRange(std::bit_cast<float>(heldBits[kCutoff])) == restoredCutoff.portValue)
     relaxedStore(program.cutoff, restoredCutoff.cutoff);
 }
 
@@ -58,12 +70,15 @@ void Lv2AutoFilter::run(std::uint32_t sampleCount) {
     done += static_cast<std::uint32_t>(count);
   }
   publishCutoff();
-  if (currentCutoff) *currentCutoff = readBackValue(kParameters[kCutoff], relaxedLoad(program.cutoff));
+  // The port declares 0..1, whatever a host stored in the Cutoff.
+  if (currentCutoff)
+    *currentCutoff = limitedToPortRange(readBackValue(kParameters[kCutoff], engine.finiteCutoffOf(program)));
 }
 
 void Lv2AutoFilter::publishCutoff() {
-  const float portValue = held[kCutoff] ? std::bit_cast<float>(heldBits[kCutoff]) : relaxedLoad(program.cutoff);
-  publishedCutoff.store(packCutoff(relaxedLoad(program.cutoff), portValue), std::memory_order_relaxed);
+  const float cutoff = engine.finiteCutoffOf(program);
+  const float portValue = held[kCutoff] ? std::bit_cast<float>(heldBits[kCutoff]) : cutoff;
+  publishedCutoff.store(packCutoff(cutoff, portValue), std::memory_order_relaxed);
 }
 
 Lv2AutoFilter::HeldCutoff Lv2AutoFilter::heldCutoff() const {
@@ -72,7 +87,7 @@ Lv2AutoFilter::HeldCutoff Lv2AutoFilter::heldCutoff() const {
 }
 
 void Lv2AutoFilter::restore(const HeldCutoff* held) {
-  restoreHasCutoff = held != nullptr;
-  if (held) restoredCutoff = *held;
+  restoreHasCutoff = held != nullptr && std::isfinite(held->cutoff) && std::isfinite(held->portValue);
+  if (restoreHasCutoff) restoredCutoff = {limitedToPortRange(held->cutoff), limitedToPortRange(held->portValue)};
   restorePending.store(true, std::memory_order_release);
 }

@@ -15,6 +15,9 @@ class Lv2AutoFilter : public FilterStateOwner {
   explicit Lv2AutoFilter(double sampleRate);
 
   void connectPort(std::uint32_t port, void* data);
+  // Back to what a fresh instance has: the engine at rest, the record at
+  // its defaults, every port applied again at the next run.
+  void activate();
   void run(std::uint32_t sampleCount);
   void clearFilterState() override { engine.clearFilterState(); }
 
@@ -28,6 +31,9 @@ class Lv2AutoFilter : public FilterStateOwner {
   // A restore: at the next run every port is applied again, as a VST 2
   // program switch re-sends every value, and then, when the Cutoff port
   // still holds `held.portValue`, the record's Cutoff becomes `held.cutoff`.
+  // A session or preset may have been edited by hand or damaged: values
+  // that are not finite are passed over, the others limited to the ports'
+  // range.
   void restore(const HeldCutoff* held);
 
  private:
@@ -38,7 +44,7 @@ class Lv2AutoFilter : public FilterStateOwner {
   // The control ports' changes, and after a restore every port and the
   // restored Cutoff.
   void applyPorts();
-  void applyChangedPorts();
+  void applyChangedPorts(bool restoring);
   void publishCutoff();
 
   AutoFilterProgram program;

@@ -46,6 +46,10 @@ constexpr std::uint32_t parameterPort(std::int32_t index) { return kFirstParamet
 constexpr bool isParameterPort(std::uint32_t port) { return port >= kFirstParameter && port < kCurrentCutoff; }
 constexpr std::int32_t parameterOfPort(std::uint32_t port) { return std::int32_t(port - kFirstParameter); }
 
+// The range every control port declares.
+constexpr float kPortMinimum = 0;
+constexpr float kPortMaximum = 1;
+
 constexpr char kAudioInSymbol[] = "in";
 constexpr char kAudioOutSymbol[] = "out";
 constexpr char kCurrentCutoffSymbol[] = "current_cutoff";

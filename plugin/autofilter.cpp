@@ -84,7 +84,9 @@ void AutoFilter::setParameter(VstInt32 index, float value) {
 float AutoFilter::getParameter(VstInt32 index) {
   if (!isParameterIndex(index)) return 0;
   const ParameterInfo& parameter = kParameters[index];
-  return readBackValue(parameter, relaxedLoad(currentProgram().*parameter.field));
+  AutoFilterProgram& record = currentProgram();
+  const float stored = index == kCutoff ? engine.finiteCutoffOf(record) : relaxedLoad(record.*parameter.field);
+  return readBackValue(parameter, stored);
 }
 
 void AutoFilter::setProgram(VstInt32 program) {
@@ -149,7 +151,7 @@ bool AutoFilter::getVendorString(char* text) {
 
 void AutoFilter::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
   AutoFilterProgram& program = currentProgram();
-  if (editor) editor->setParameter(kCutoff, relaxedLoad(program.cutoff));
+  if (editor) editor->setParameter(kCutoff, engine.finiteCutoffOf(program));
   if (sampleFrames > 0) {
     const BlockBuffers buffers{inputs[0], outputs[0], outputs[1], sampleFrames};
     engine.process(program, buffers, replaceOutput == 1.0f, relaxedLoad(sampleRate), *this);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "params/parameters.h"
 #include "tests/abi/loaded_plugin.h"
 
 namespace {
@@ -158,6 +159,60 @@ TEST_F(Processing, InPlaceEqualsSeparateBuffers) {
   float* outs[2] = {inPlace.in0.data(), inPlace.out1.data()};
   other.processReplacing(inPlace.inputs(), outs, kFrames);
   EXPECT_EQ(separate.out0, inPlace.in0);
+}
+
+// A host that hands one buffer for both outputs hears channel 0, and one
+// whose input is also that buffer hears the same.
+TEST_F(Processing, OneBufferForBothOutputsKeepsChannelZero) {
+  EffectHandle aliased = createExtra(), everyAliased = createExtra();
+  for (EffectHandle e : {effect, aliased, everyAliased}) {
+    e.setParameter(kFilter, 0.6f);
+    e.setParameter(kResonance, 0.7f);
+  }
+  Buffers separate(kFrames), shared(kFrames), all(kFrames);
+  effect.processReplacing(separate.inputs(), separate.outputs(), kFrames);
+  float* sharedOuts[2] = {shared.out0.data(), shared.out0.data()};
+  aliased.processReplacing(shared.inputs(), sharedOuts, kFrames);
+  EXPECT_EQ(separate.out0, shared.out0);
+  float* allOuts[2] = {all.in0.data(), all.in0.data()};
+  everyAliased.processReplacing(all.inputs(), allOuts, kFrames);
+  EXPECT_EQ(separate.out0, all.in0);
+}
+
+// Mix, Cutoff and Lfo-Freq set to values that are not finite, for one block,
+// then back: the output stays finite, a Mix that is not finite plays as the
+// last finite one did, and the Cutoff read back is finite and in range.
+TEST_F(Processing, ValuesThatAreNotFiniteNeverReachTheOutput) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    VstInt32 index;
+    float hostile, after;
+  } kCases[] = {{kMix, nan, 0.4f}, {kMix, inf, 0.4f}, {kMix, -inf, 0.4f}, {kLfoFreq, inf, 0},
+                {kLfoFreq, nan, 0}, {kCutoff, nan, nan}, {kCutoff, -inf, -inf}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << kParameters[c.index].name << " " << c.hostile << " then " << c.after);
+    EffectHandle hostile = createExtra(), twin = createExtra();
+    for (EffectHandle e : {hostile, twin}) {
+      e.setParameter(kMix, 0.4f);
+      e.setParameter(kResonance, 0.6f);
+    }
+    Buffers warm(kFrames), warmTwin(kFrames);
+    hostile.processReplacing(warm.inputs(), warm.outputs(), kFrames);
+    twin.processReplacing(warmTwin.inputs(), warmTwin.outputs(), kFrames);
+    hostile.setParameter(c.index, c.hostile);
+    for (int block = 0; block < 20; ++block) {
+      if (block == 1) hostile.setParameter(c.index, c.after);
+      Buffers b(kFrames);
+      hostile.processReplacing(b.inputs(), b.outputs(), kFrames);
+      for (float sample : b.out0) ASSERT_TRUE(std::isfinite(sample)) << "block " << block;
+      const float cutoff = hostile.getParameter(kCutoff);
+      ASSERT_TRUE(cutoff >= 0 && cutoff <= 1) << cutoff << " at block " << block;
+      if (c.index != kMix) continue;
+      Buffers t(kFrames);
+      twin.processReplacing(t.inputs(), t.outputs(), kFrames);
+      ASSERT_EQ(b.out0, t.out0) << "block " << block;
+    }
+  }
 }
 
 TEST_F(Processing, ReplacingThenAccumulating) {

@@ -8,13 +8,19 @@ bool isOn(float value) { return value == 1.0f; }
 
 }  // namespace
 
+// The Cutoff the LFO writes and the Mix stand for a block, between the last
+// finite values' checks at its start and end.
 void PerSampleEngine::process(AutoFilterProgram& p, const BlockBuffers& buffers, bool replacing, float sampleRate) {
+  if (buffers.count <= 0) return;
+  ParameterSnapshot block(p);
+  finite.replaceNonFinite(block);
+  float cutoff = block.cutoff;
   for (std::int32_t i = 0; i < buffers.count; ++i) {
     const float x = buffers.input[i];
     trigger.step(x, p.detectVol, p.detectRel, sampleRate, oscillator.lfoPhase);
     oscillator.step(p.lfoType, p.lfoFreq);
-    if (p.lfoFreq > 0) p.cutoff = cutoffTarget(oscillator.lfoValue, p.minFreq, p.maxFreq);
-    glide.step(p.cutoff);
+    if (p.lfoFreq > 0) cutoff = cutoffTarget(oscillator.lfoValue, p.minFreq, p.maxFreq);
+    glide.step(cutoff);
 
     const auto filterInput = static_cast<float>(double(x) + double(kFilterInputOffset));
     if (filters.selectType(p.filter)) filters.clearState();
@@ -25,10 +31,11 @@ void PerSampleEngine::process(AutoFilterProgram& p, const BlockBuffers& buffers,
     wet = static_cast<float>(clipWet(signal));
 
     if (replacing) {
-      buffers.output0[i] = output.replacing(x, wet, p.mix);
       buffers.output1[i] = 0;
+      buffers.output0[i] = output.replacing(x, wet, block.mix);
     } else {
-      buffers.output0[i] = OutputStage::accumulating(x, wet, p.mix, buffers.output0[i]);
+      buffers.output0[i] = OutputStage::accumulating(x, wet, block.mix, buffers.output0[i]);
     }
   }
+  finite.writeBackCutoff(p.cutoff, p.lfoFreq > 0, oscillator.lfoValue, cutoff, p.cutoff);
 }

@@ -14,6 +14,7 @@
 struct PerSampleEngine {
   void process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate);
 
+  FiniteParameters finite;
   LevelTrigger trigger;
   Lfo oscillator;
   Glide glide;
