@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/double_double.h"
 #include "engine/elementary_lanes.h"
@@ -82,7 +83,22 @@ double accurateTangent(double t) {
 
 }  // namespace
 
+// The square root's square root lies within two units in the last place of
+// the root; one Newton step on y^4 - x, its residual formed in
+// double-double, leaves the correction's own rounding, far below half a
+// unit, so the nearest double of y - correction is the rounded root.
+double quarterPower(double x) {
+  if (x == 0) return 0;
+  if (!(x > 0 && x < std::numeric_limits<double>::infinity())) return x < 0 ? std::numeric_limits<double>::quiet_NaN() : x;
+  const double y = std::sqrt(std::sqrt(x));
+  const DoubleDouble square = twoProduct(y, y);
+  const DoubleDouble residual = square * square - DoubleDouble{x, 0};
+  const double slope = 4 * y * y * y;
+  return y - (residual.hi + residual.lo) / slope;
+}
+
 float settledLfoSine(float phase) {
+  if (phase == 0) return phase;  // sin(±0) = ±0
   const double x = phase;
   if (x >= 0 && x < double(kSineDomainEnd)) return static_cast<float>(accurateSine(x));
   return static_cast<float>(std::sin(x));

@@ -1,4 +1,4 @@
-// The engine's own sine and cotangent. Each gives, on the arguments the
+// The engine's own sine, cotangent and quarter power. Each gives, on the arguments the
 // engine produces from parameters in range, exactly the float that rounding
 // the C library's double result gives (glibc's, checked for every float of
 // the domain by the exhaustive tests); outside that domain it calls the
@@ -24,6 +24,11 @@ void lfoSines(const float* phases, float* values, int count);
 // float(1 / tan(f * kQuarterWave)), the product formed in double.
 float resonatorCotangent(float f);
 void resonatorCotangents(const float* f, float* values, int count);
+
+// x^(1/4), correctly rounded, for every double x >= 0 (and +0 for -0, a NaN
+// for x < 0, as pow gives). Only IEEE square roots and products, so every
+// target gives the same bits, whatever its library's pow or x87 precision.
+double quarterPower(double x);
 
 // The slow paths, for the rare arguments the fast ones leave open: exact
 // inside the domain, the library outside.

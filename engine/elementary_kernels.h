@@ -74,6 +74,8 @@ inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
   return level[0];
 }
 
+constexpr std::int64_t kNegativeZeroBits = std::int64_t(0x8000000000000000u);
+
 // sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
 template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
 inline KernelResult<Lanes> sineKernel(Doubles x) {
@@ -83,7 +85,8 @@ inline KernelResult<Lanes> sineKernel(Doubles x) {
   const Doubles r = ((x - n * kPi1) - n * kPi2) - n * kPi3;
   const Doubles z = r * r;
   const Doubles y = Doubles(Masks(r + r * z * polynomial(kSine, z)) ^ signFlip);
-  const Masks outside = ~(x >= 0) | ~(x < double(kSineDomainEnd));
+  // At -0 the sum above gives +0; the slow path keeps the sign.
+  const Masks outside = ~(x >= 0) | ~(x < double(kSineDomainEnd)) | (Masks(x) == kNegativeZeroBits);
   return {y, outside | undecided(y)};
 }
 

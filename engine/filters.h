@@ -81,7 +81,7 @@ struct FuseCoefficients {
 // What the fuse takes from the Resonance alone: the power term of the
 // damping, kept in double, and the output gain.
 struct FuseTuning {
-  explicit FuseTuning(double R) : p(2 * (1 - std::pow(r32(R * double(0.95f)), 0.25))), outGain(1 - R * double(0.3f)) {}
+  explicit FuseTuning(double R) : p(2 * (1 - quarterPower(r32(R * double(0.95f))))), outGain(1 - R * double(0.3f)) {}
   double p, outGain;
 };
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 inline std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+inline float floatFromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 inline std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples) {
   std::vector<std::uint32_t> bits;
