@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tools/render/effect_rack.h"
+#include "tools/render/header_length.h"
 
 namespace {
 
@@ -20,25 +21,31 @@ SoundFile SoundFile::openForReading(const std::string& path) {
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) throw RenderError("cannot read " + path + ": " + lastError(nullptr));
   const std::int64_t frames = info.frames == SF_COUNT_MAX ? -1 : info.frames;
-  return SoundFile(file, path, {info.format, info.channels, info.samplerate, frames});
+  SoundFile opened(file, path, {info.format, info.channels, info.samplerate, frames});
+  if (const auto declared = framesTheHeaderDeclares(path); declared && *declared > frames)
+    opened.claimed = *declared;
+  return opened;
 }
 
-SoundFile SoundFile::create(const std::string& path, const AudioFormat& format) {
+SoundFile SoundFile::createOn(int descriptor, const std::string& name, const AudioFormat& format) {
   SF_INFO info{};
   info.format = format.format;
   info.channels = format.channels;
   info.samplerate = format.sampleRate;
-  if (!sf_format_check(&info)) throw RenderError("libsndfile cannot write this format to " + path);
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) throw RenderError("cannot write " + path + ": " + lastError(nullptr));
+  if (!sf_format_check(&info)) throw RenderError("libsndfile cannot write this format to " + name);
+  SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
+  if (!file) throw RenderError("cannot write " + name + ": " + lastError(nullptr));
   // The wet signal may go a little past full scale: clip it rather than let
   // an integer format wrap round.
   if (isIntegerSubtype(format.format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return SoundFile(file, path, format);
+  return SoundFile(file, name, format);
 }
 
 SoundFile::SoundFile(SoundFile&& other) noexcept
-    : file(std::exchange(other.file, nullptr)), path(std::move(other.path)), audioFormat(other.audioFormat) {}
+    : file(std::exchange(other.file, nullptr)),
+      path(std::move(other.path)),
+      audioFormat(other.audioFormat),
+      claimed(other.claimed) {}
 
 SoundFile::~SoundFile() {
   if (file) sf_close(file);

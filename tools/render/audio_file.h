@@ -1,5 +1,5 @@
-// Audio files through libsndfile: reading any format it knows, writing in the
-// format the input had.
+// Audio files through libsndfile: reading any format it knows, writing the
+// format asked for.
 #pragma once
 
 #include <sndfile.h>
@@ -17,13 +17,17 @@ struct AudioFormat {
 class SoundFile {
  public:
   static SoundFile openForReading(const std::string& path);
-  static SoundFile create(const std::string& path, const AudioFormat& format);
+  // Writes into an open file descriptor, which stays the caller's; name is
+  // the file as messages call it.
+  static SoundFile createOn(int descriptor, const std::string& name, const AudioFormat& format);
 
   SoundFile(SoundFile&& other) noexcept;
   SoundFile& operator=(SoundFile&&) = delete;
   ~SoundFile();
 
   const AudioFormat& format() const { return audioFormat; }
+  // The frames the file's header claims, which may be more than it holds.
+  std::int64_t declaredFrames() const { return claimed; }
   // Interleaved frames; fewer than asked only at the end of the file.
   std::int64_t read(float* interleaved, std::int64_t frames);
   void write(const float* interleaved, std::int64_t frames);
@@ -32,11 +36,12 @@ class SoundFile {
 
  private:
   SoundFile(SNDFILE* file, std::string path, const AudioFormat& format)
-      : file(file), path(std::move(path)), audioFormat(format) {}
+      : file(file), path(std::move(path)), audioFormat(format), claimed(format.frames) {}
 
   SNDFILE* file;
   std::string path;
   AudioFormat audioFormat;
+  std::int64_t claimed;
 };
 
 // The demo's format: 24-bit PCM in a WAV file.

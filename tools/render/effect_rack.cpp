@@ -62,7 +62,7 @@ void EffectRack::prepare(float sampleRate, int maxBlockSize) {
 
 void EffectRack::selectProgram(int program) {
   if (program < 0 || program >= numPrograms())
-    throw RenderError("--program " + std::to_string(program) + " is out of range 0.." +
+    throw UsageError("--program " + std::to_string(program) + " is out of range 0.." +
                       std::to_string(numPrograms() - 1));
   for (const EffectHandle& effect : effects) effect.dispatch(effSetProgram, 0, program);
 }
@@ -74,13 +74,13 @@ void EffectRack::setParameter(int index, float value) {
 int EffectRack::findParameter(const std::string& key) const {
   if (const auto number = parseInteger(key)) {
     if (*number >= 0 && *number < numParameters()) return static_cast<int>(*number);
-    throw RenderError("--set: no parameter with index " + key + " (0.." +
+    throw UsageError("--set: no parameter with index " + key + " (0.." +
                       std::to_string(numParameters() - 1) + ")");
   }
   const std::string wanted = comparableName(key);
   for (int index = 0; index < numParameters(); ++index)
     if (comparableName(parameterName(index)) == wanted) return index;
-  throw RenderError("--set: unknown parameter '" + key + "' (--list shows the names)");
+  throw UsageError("--set: unknown parameter '" + key + "' (--list shows the names)");
 }
 
 int EffectRack::currentProgram() const { return static_cast<int>(effects.front().dispatch(effGetProgram)); }

@@ -29,8 +29,8 @@ class EffectRack {
   void prepare(float sampleRate, int maxBlockSize);
   void selectProgram(int program);
   void setParameter(int index, float value);
-  // The index of a parameter given by name or by index text; throws when
-  // there is none.
+  // The index of a parameter given by name or by index text. A program or a
+  // parameter the plug-in does not have is a mistake on the command line.
   int findParameter(const std::string& key) const;
 
   int numParameters() const { return effects.front().get()->numParams; }

@@ -8,6 +8,7 @@
 #include "tools/render/effect_rack.h"
 #include "tools/render/listing.h"
 #include "tools/render/options.h"
+#include "tools/render/pending_output.h"
 #include "tools/render/plugin_path.h"
 #include "tools/render/render.h"
 
@@ -37,6 +38,7 @@ int run(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installSignalCleanup();
   try {
     const RenderOptions options = parseOptions(argc, argv);
     if (options.help) {

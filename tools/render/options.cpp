@@ -15,9 +15,11 @@ const char kUsage[] =
     "drum-like pulses) so you hear the filter sweep at once.\n"
     "\n"
     "INPUT is a WAV, AIFF or FLAC file (anything libsndfile reads). The output keeps\n"
-    "its container, sample format and rate. The effect is mono: every channel of a\n"
-    "multi-channel file runs through its own instance of the effect with the same\n"
-    "program and settings, so a stereo file stays stereo.\n"
+    "its rate, and its container and sample format unless the output's extension\n"
+    "names another: .wav, .flac, .aif or .aiff, .ogg (where libsndfile writes Ogg\n"
+    "Vorbis). The effect is mono: every channel of a multi-channel file runs\n"
+    "through its own instance of the effect with the same program and settings,\n"
+    "so a stereo file stays stereo.\n"
     "\n"
     "options:\n"
     "  -o OUT              output file; default morvel-demo.wav in the current\n"
@@ -25,8 +27,9 @@ const char kUsage[] =
     "  --program N         select program N (0..127) before rendering\n"
     "  --set NAME=VALUE    set a parameter, by its name as --list shows it\n"
     "                      (case-insensitive, trailing blanks ignored), e.g.\n"
-    "                      --set Mix=0.5 or --set \"Lfo-Freq=0.8\"; values are\n"
-    "                      normally 0..1; applied after --program, in order\n"
+    "                      --set Mix=0.5 or --set \"Lfo-Freq=0.8\"; VALUE is the\n"
+    "                      host's 0..1 (docs/parameters.md gives the real units);\n"
+    "                      applied after --program, in order\n"
     "  --set INDEX=VALUE   the same, by parameter index 0..17\n"
     "  --block N           frames per processing call (1..65536, default 512)\n"
     "  --rate HZ           sample rate of the demo (default 44100; demo only)\n"
@@ -36,9 +39,12 @@ const char kUsage[] =
     "                      128 program names as a host sees them, then exit\n"
     "  --help              print this text\n"
     "\n"
-    "The demo is written as 24-bit WAV. Progress goes to stderr when it is a\n"
-    "terminal. Exit status: 0 on success, 1 when rendering fails, 2 for a bad\n"
-    "command line.\n";
+    "The demo is written as 24-bit WAV. The output is written beside its place\n"
+    "under a temporary name and takes the place only when the render succeeded, so\n"
+    "an existing file is never lost. A warning names an input that holds less audio\n"
+    "than its header says, and the end reports samples past full scale. Progress\n"
+    "and the time left go to stderr when it is a terminal. Exit status: 0 on\n"
+    "success, 1 when rendering fails, 2 for a bad command line.\n";
 
 class ArgumentReader {
  public:
@@ -93,6 +99,9 @@ ParameterSetting parseSetting(const std::string& text) {
   const std::string valueText = text.substr(equals + 1);
   const auto value = parseFiniteFloat(valueText);
   if (!value) throw UsageError("--set: '" + valueText + "' is not a number");
+  // Hosts send 0..1; beyond it the formulas run off their ranges.
+  if (*value < 0.0f || *value > 1.0f)
+    throw UsageError("--set: " + valueText + " is out of range 0..1 (docs/parameters.md: the real units)");
   return {text.substr(0, equals), *value};
 }
 
