@@ -14,6 +14,8 @@ constexpr char kPluginUri[] = "urn:larkhollow:morvel";
 // indices (its audio ports as the left channel's), then the right channel's
 // and the link's.
 constexpr char kStereoPluginUri[] = "urn:larkhollow:morvel-stereo";
+// The licence of the LICENSE file at the top of the sources.
+constexpr char kLicenseUri[] = "http://opensource.org/licenses/isc";
 // Preset URIs are this prefix and the preset's slug.
 constexpr char kPresetUriPrefix[] = "urn:larkhollow:morvel:preset:";
 // State keys: the engine's own Cutoff (which the LFO writes) and the Cutoff

@@ -2,14 +2,14 @@
 # check-lv2-install.sh BUILD_DIR BUNDLE_IN_BUILD: `cmake --install --component
 # lv2` puts a copy of the built bundle into a user's LV2 folder (a prefix
 # named .lv2) and into a prefix's lib/lv2, and an LV2 host finds the plug-in
-# there.
+# there. The libraries are stripped, and the licence goes with them.
 set -euo pipefail
 build=$1
 built=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
-expected=$(cd "$built" && find . -name '*.ttl' -o -name '*.so' | sed 's|^\./||' | sort)
+expected=$( (cd "$built" && find . -name '*.ttl' -o -name '*.so'; echo ./LICENSE) | sed 's|^\./||' | sort)
 check() {  # check PREFIX LV2_FOLDER
   cmake --install "$build" --component lv2 --prefix "$1" >/dev/null
   local bundle=$2/morvel.lv2
@@ -17,6 +17,9 @@ check() {  # check PREFIX LV2_FOLDER
   actual=$(cd "$bundle" && find . -type f | sed 's|^\./||' | sort)
   if [ "$actual" != "$expected" ]; then
     echo "FAIL: $bundle holds"; echo "$actual"; echo "expected"; echo "$expected"; exit 1
+  fi
+  if objdump -h "$bundle"/*.so | grep -q '\.debug_'; then
+    echo "FAIL: the libraries in $bundle carry debug information"; exit 1
   fi
   found=$(LV2_PATH=$2 lv2ls)
   [ "$found" = "urn:larkhollow:morvel" ] || { echo "FAIL: lv2ls in $2 found '$found'"; exit 1; }

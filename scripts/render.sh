@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Hear the effect: sets up a fresh Debian machine, builds the plug-in folder
-# (the library and the factory bank beside it) and morvel-render, and renders
-# through it. Arguments go to morvel-render
-# unchanged and are taken relative to the folder you call this from:
+# Hear the effect: sets up a fresh Debian machine with only what rendering
+# needs, builds the plug-in folder (the library and the factory bank beside
+# it) and morvel-render, and renders through it. The tests and the LV2 bundle
+# are left for scripts/test.sh, which installs the rest. Arguments go to
+# morvel-render unchanged and are taken relative to the folder you call this
+# from:
 #   scripts/render.sh                              the built-in demo
 #   scripts/render.sh in.wav -o out.wav --program 3
 set -euo pipefail
@@ -11,8 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 (
   cd "$root"
-  scripts/install-deps.sh
-  cmake --preset linux >/dev/null
+  scripts/install-deps.sh render
+  cmake --preset linux -DMORVEL_BUILD_TESTS=OFF -DMORVEL_BUILD_LV2=OFF >/dev/null
   cmake --build --preset linux --target morvel morvel_factory_bank morvel-render
 )
 

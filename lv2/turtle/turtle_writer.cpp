@@ -154,6 +154,7 @@ void writePluginTurtle(std::ostream& out, const float (&defaults)[kNumParams]) {
       << "\ta lv2:Plugin , lv2:LowpassPlugin , doap:Project ;\n"
       << "\tdoap:name \"morvel\" ;\n"
       << "\tdoap:maintainer [ foaf:name \"larkhollow\" ] ;\n"
+      << "\tdoap:license <" << lv2port::kLicenseUri << "> ;\n"
       << "\tlv2:minorVersion 0 ;\n"
       << "\tlv2:microVersion 0 ;\n"
       << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"

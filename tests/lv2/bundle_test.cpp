@@ -174,6 +174,19 @@ TEST_F(Lv2Bundle, IsHardRealTimeCapableAndNeedsNoFeature) {
   if (bare) lilv_instance_free(bare);
 }
 
+TEST_F(Lv2Bundle, NamesTheLicenceOfTheLicenseFile) {
+  std::ifstream licenseFile(MORVEL_SOURCE_DIR "/LICENSE");
+  std::string firstLine;
+  std::getline(licenseFile, firstLine);
+  ASSERT_EQ(firstLine, "ISC License") << "the Turtle's doap:license must name the licence of LICENSE";
+  LilvNode* license = world.uri("http://usefulinc.com/ns/doap#license");
+  LilvNodes* values = lilv_plugin_get_value(world.plugin(), license);
+  ASSERT_EQ(lilv_nodes_size(values), 1u);
+  EXPECT_STREQ(lilv_node_as_uri(lilv_nodes_get_first(values)), "http://opensource.org/licenses/isc");
+  lilv_nodes_free(values);
+  lilv_node_free(license);
+}
+
 // The trigger counts samples at the instance's rate, which it keeps for life:
 // a rate it cannot count at gets no instance rather than one that never fires.
 TEST_F(Lv2Bundle, RefusesSampleRatesTheTriggerCannotCountAt) {
