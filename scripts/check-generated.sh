@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# check-generated.sh COMMITTED TOOL ARGS...: the committed file is what the
+# tool writes now (TOOL ARGS... OUT, into a scratch file). A stale copy fails
+# with the difference and the command that regenerates it.
+set -euo pipefail
+committed=$1
+shift
+scratch=$(mktemp)
+trap 'rm -f "$scratch"' EXIT
+"$@" "$scratch"
+if ! diff -u "$committed" "$scratch"; then
+  echo "FAIL: $committed is stale; regenerate it with: cmake --build --preset linux --target docs"
+  exit 1
+fi
+echo "$committed is current"
