@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "common/ieee_environment.h"
 #include "common/relaxed.h"
 
 namespace {
@@ -62,6 +63,7 @@ void Lv2AutoFilter::applyPorts() {
 }
 
 void Lv2AutoFilter::run(std::uint32_t sampleCount) {
+  const IeeeEnvironment environment;
   applyPorts();
   for (std::uint32_t done = 0; done < sampleCount;) {
     const auto count = static_cast<std::int32_t>(std::min<std::uint32_t>(sampleCount - done, kMostPerCall));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/ieee_environment.h"
 #include "common/relaxed.h"
 #include "params/parameters.h"
 #include "plugin/bank_loader.h"
@@ -150,6 +151,7 @@ bool AutoFilter::getVendorString(char* text) {
 }
 
 void AutoFilter::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  const IeeeEnvironment environment;
   AutoFilterProgram& program = currentProgram();
   if (editor) editor->setParameter(kCutoff, engine.finiteCutoffOf(program));
   if (sampleFrames > 0) {

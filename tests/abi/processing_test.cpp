@@ -8,6 +8,7 @@
 
 #include "params/parameters.h"
 #include "tests/abi/loaded_plugin.h"
+#include "tests/host_float_flags.h"
 
 namespace {
 
@@ -211,6 +212,38 @@ TEST_F(Processing, ValuesThatAreNotFiniteNeverReachTheOutput) {
       Buffers t(kFrames);
       twin.processReplacing(t.inputs(), t.outputs(), kFrames);
       ASSERT_EQ(b.out0, t.out0) << "block " << block;
+    }
+  }
+}
+
+// Subnormal input, which only the level trigger can tell from silence, and
+// a dry path that hands it to the output: a host thread that flushes
+// subnormals to zero or treats them as zero hears the same bits, both
+// modes, and gets its flags back.
+TEST_F(Processing, HostFloatFlagsChangeNoBit) {
+  std::vector<float> input(kFrames * 4);
+  for (std::size_t i = 0; i < input.size(); ++i)
+    input[i] = (i / 64) % 2 ? 0.0f : std::numeric_limits<float>::denorm_min() * float(1 + i % 7);
+  for (const HostFloatFlags& flags : hostFloatFlags()) {
+    SCOPED_TRACE(flags.name);
+    EffectHandle plain = createExtra(), flagged = createExtra();
+    for (EffectHandle e : {plain, flagged}) {
+      e.setParameter(kLfoType, 0.25f);
+      e.setParameter(kMix, 0.5f);
+    }
+    for (const bool replacing : {false, true}) {
+      Buffers a(int(input.size())), b(int(input.size()));
+      a.in0 = b.in0 = input;
+      replacing ? plain.processReplacing(a.inputs(), a.outputs(), VstInt32(input.size()))
+                : plain.process(a.inputs(), a.outputs(), VstInt32(input.size()));
+      {
+        const HostFloatFlagsScope scope(flags);
+        replacing ? flagged.processReplacing(b.inputs(), b.outputs(), VstInt32(input.size()))
+                  : flagged.process(b.inputs(), b.outputs(), VstInt32(input.size()));
+        EXPECT_TRUE(scope.kept());
+      }
+      EXPECT_EQ(a.out0, b.out0) << (replacing ? "replacing" : "accumulating");
+      EXPECT_EQ(plain.getParameter(kCutoff), flagged.getParameter(kCutoff));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "tests/engine/golden/plugin_target.h"
 #include "tests/engine/golden/scenarios.h"
 #include "tests/engine/reference/model_target.h"
+#include "tests/host_float_flags.h"
 #include "tests/sample_bits.h"
 
 namespace {
@@ -62,6 +63,42 @@ TEST_P(GoldenScenario, BlockSizesDoNotChangeTheOutput) {
     ASSERT_EQ(plugin.failure(), "");
     const Rendering rendering = renderScenario(GetParam(), plugin, false, plan);
     EXPECT_TRUE(sameBits(goldenBits(GetParam().name), bitsOf(rendering.output0)));
+  }
+}
+
+// The plug-in on a host thread with floating-point flags of its own, set
+// around each call into it.
+class FlaggedHostTarget : public ScenarioTarget {
+ public:
+  FlaggedHostTarget(PluginTarget& plugin, const HostFloatFlags& flags) : plugin(plugin), flags(flags) {}
+
+  void setParameter(std::int32_t index, float value) override { plugin.setParameter(index, value); }
+  void setProgram(std::int32_t program) override { plugin.setProgram(program); }
+  void setSampleRate(float rate) override { plugin.setSampleRate(rate); }
+  void process(float** inputs, float** outputs, std::int32_t count, bool replacing) override {
+    const HostFloatFlagsScope scope(flags);
+    plugin.process(inputs, outputs, count, replacing);
+    flagsLost += !scope.kept();
+  }
+
+  int flagsLost = 0;
+
+ private:
+  PluginTarget& plugin;
+  const HostFloatFlags& flags;
+};
+
+// Whatever flags the host's audio thread runs with, the same bits, and the
+// host's flags as they were when each call returns.
+TEST_P(GoldenScenario, HostFloatingPointFlagsChangeNoBit) {
+  for (const HostFloatFlags& flags : hostFloatFlags()) {
+    SCOPED_TRACE(flags.name);
+    PluginTarget plugin;
+    ASSERT_EQ(plugin.failure(), "");
+    FlaggedHostTarget target(plugin, flags);
+    const Rendering rendering = renderScenario(GetParam(), target, false);
+    EXPECT_TRUE(sameBits(goldenBits(GetParam().name), bitsOf(rendering.output0)));
+    EXPECT_EQ(target.flagsLost, 0) << "blocks that returned with other flags than the host's";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/engine/golden/scenarios.h"
+#include "tests/host_float_flags.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/sample_bits.h"
 
@@ -200,6 +201,27 @@ TEST_F(Lv2Lifecycle, AHostileLfoFreqLeavesACutoffInRange) {
     float peak = 0;
     for (float sample : output) peak = std::max(peak, std::fabs(sample));
     EXPECT_GT(peak, 0.05f);
+  }
+}
+
+// A host thread with flags of its own around each run hears the same bits
+// as one with the defaults, subnormal input included, and gets its flags
+// back.
+TEST_F(Lv2Lifecycle, HostFloatFlagsChangeNoBit) {
+  std::vector<float> input = tone(4096, 0.5f);
+  for (std::size_t i = 0; i < 1024; ++i) input[i] = std::numeric_limits<float>::denorm_min() * float(1 + i % 5);
+  for (const HostFloatFlags& flags : hostFloatFlags()) {
+    SCOPED_TRACE(flags.name);
+    Lv2Instance plain(world, kRate), flagged(world, kRate);
+    for (Lv2Instance* instance : {&plain, &flagged}) apply(*instance, {{kLfoType, 0.25f}, {kResonance, 0.8f}});
+    const std::vector<float> expected = render(plain, input);
+    std::vector<float> output(input.size());
+    for (std::size_t done = 0; done < input.size(); done += 256) {
+      const HostFloatFlagsScope scope(flags);
+      flagged.run(input.data() + done, output.data() + done, 256);
+      ASSERT_TRUE(scope.kept());
+    }
+    EXPECT_TRUE(sameBits(bitsOf(expected), bitsOf(output)));
   }
 }
 
