@@ -6,7 +6,7 @@
 
 #include "engine/lanes.h"
 
-constexpr int kChunk = 64;
+constexpr int kChunk = 256;
 constexpr int kChunkSpace = kChunk + lanes::kWidest;
 
 template <typename T>

@@ -152,7 +152,8 @@ void builtFor(bool wide, const float* arguments, float* values, int count) {
 }
 
 // Settled at load time, before any audio thread asks.
-const bool kHaveWideLanes = kWideLanes && (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHaveWideLanes =
+    kWideLanes && (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
 std::atomic<bool> wideLanesInUse{kHaveWideLanes};
 
 }  // namespace

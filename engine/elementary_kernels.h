@@ -24,9 +24,18 @@ constexpr double kDecidedMargin = 0x1p-47;
 
 template <typename Lanes>
 struct KernelResult {
-  typename Lanes::Doubles values;   // to be rounded to float
-  typename Lanes::Masks unsettled;  // non-zero lanes: outside the domain or undecided
+  typename Lanes::Doubles values;  // to be rounded to float
+  int unsettled;                   // a bit per lane outside the domain or undecided
 };
+
+// The bits of the lanes outside a domain, given the bits of the lanes above
+// its low end and below its high end. Each comparison gives its bits on its
+// own: 32-bit x86 combines masks of 64-bit lanes in pairs of general
+// registers, through memory.
+template <typename Lanes>
+inline int outsideBits(int aboveLow, int belowHigh) {
+  return (aboveLow & belowHigh) ^ ((1 << Lanes::kWidth) - 1);
+}
 
 // A value y whose distance from its nearest float, plus the margin, reaches
 // half the spacing of the floats in y's binade [2^e, 2^e+1) might round
@@ -74,8 +83,6 @@ inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
   return level[0];
 }
 
-constexpr std::int64_t kNegativeZeroBits = std::int64_t(0x8000000000000000u);
-
 // sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
 template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
 inline KernelResult<Lanes> sineKernel(Doubles x) {
@@ -85,9 +92,11 @@ inline KernelResult<Lanes> sineKernel(Doubles x) {
   const Doubles r = ((x - n * kPi1) - n * kPi2) - n * kPi3;
   const Doubles z = r * r;
   const Doubles y = Doubles(Masks(r + r * z * polynomial(kSine, z)) ^ signFlip);
-  // At -0 the sum above gives +0; the slow path keeps the sign.
-  const Masks outside = ~(x >= 0) | ~(x < double(kSineDomainEnd)) | (Masks(x) == kNegativeZeroBits);
-  return {y, outside | undecided(y)};
+  // At -0 the sum above gives +0; the slow path keeps the sign. laneBits of
+  // the value itself are its sign bits.
+  const int negativeZero = Lanes::laneBits(x == 0) & Lanes::laneBits(Masks(x));
+  const int outside = outsideBits<Lanes>(Lanes::laneBits(x >= 0), Lanes::laneBits(x < double(kSineDomainEnd)));
+  return {y, outside | negativeZero | Lanes::laneBits(undecided(y))};
 }
 
 // cot t = 1/t - sum c_n t^(2n-1), c_n = 2^(2n) |B_2n| / (2n)!: for t below
@@ -96,12 +105,13 @@ constexpr double kCotangent[] = {0x1.5555555555555p-2,  0x1.6c16c16c16c17p-6,  0
                                  0x1.bbd779334ef0bp-13, 0x1.66a8f2bf70ebep-16, 0x1.22805d644267fp-19,
                                  0x1.d6db2c4e09162p-23, 0x1.7da4e1f79955cp-26};
 
-template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
+template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline KernelResult<Lanes> cotangentKernel(Doubles x) {
   const Doubles t = x * kQuarterWave;
   const Doubles k = 1.0 / t - t * polynomial(kCotangent, t * t);
-  const Masks outside = ~(x >= double(kCotangentDomainLow)) | ~(x <= double(kCotangentDomainHigh));
-  return {k, outside | undecided(k)};
+  const int outside = outsideBits<Lanes>(Lanes::laneBits(x >= double(kCotangentDomainLow)),
+                                         Lanes::laneBits(x <= double(kCotangentDomainHigh)));
+  return {k, outside | Lanes::laneBits(undecided(k))};
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ inline Doubles settledWhereOpen(Doubles arguments, Doubles values, int open, flo
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline Doubles lfoSinesInLanes(Doubles phases) {
   const KernelResult<Lanes> result = sineKernel<Lanes>(phases);
-  const int open = Lanes::laneBits(result.unsettled);
+  const int open = result.unsettled;
   return open ? settledWhereOpen<Lanes>(phases, result.values, open, settledLfoSine) : r32(result.values);
 }
 
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline Doubles resonatorCotangentsInLanes(Doubles f) {
   const KernelResult<Lanes> result = cotangentKernel<Lanes>(f);
-  const int open = Lanes::laneBits(result.unsettled);
+  const int open = result.unsettled;
   return open ? settledWhereOpen<Lanes>(f, result.values, open, settledResonatorCotangent) : r32(result.values);
 }

@@ -281,8 +281,9 @@ auto& filterOf(FilterSection& section) {
 // The filter's recursion, sample after sample, on a copy of its state that
 // the compiler may keep in registers, its floats held as doubles. The
 // equaliser has a recursion of its own, which runs beside the filter's in
-// the same loop, and with it the reducer before it.
-template <FilterKind kind, bool withReducer, bool withEqualiser>
+// the same loop, and with it the reducer before it. The filter's exact
+// products fuse with their sums where the build is fused.
+template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
 class AudioEngine::Recursion {
  public:
   Recursion(AudioEngine& engine, const Block& block, Chunk& chunk)
@@ -311,11 +312,11 @@ class AudioEngine::Recursion {
     const int j = i * stride;
     double signal;
     if constexpr (kind == FilterKind::kLadder)
-      signal = filter.recur(u, {c[0][j], c[1][j], c[2][j]}, block.ladder);
+      signal = filter.template recur<fused>(u, {c[0][j], c[1][j], c[2][j]}, block.ladder);
     else if constexpr (kind == FilterKind::kFuse)
-      signal = filter.recur(u, {c[0][j], c[1][j]}, *block.fuse);
+      signal = filter.template recur<fused>(u, {c[0][j], c[1][j]}, *block.fuse);
     else
-      signal = filter.recur(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
+      signal = filter.template recur<fused>(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
     if constexpr (withReducer) signal = reducer.step(signal, block.reducer);
     if constexpr (withEqualiser) signal = equaliser.step(signal, block.equaliser);
     chunk.signal[i] = static_cast<float>(signal);
@@ -452,7 +453,7 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   prepare<Lanes, kind>(block, chunk);
   const int count = chunk.count, groups = (count + N - 1) / N;
-  Recursion<kind, withReducer, withEqualiser> recursion(*this, block, chunk);
+  Recursion<kind, withReducer, withEqualiser, Lanes::kFused> recursion(*this, block, chunk);
   Behind<Lanes> behind(*this, block, chunk);
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;

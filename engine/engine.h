@@ -64,7 +64,7 @@ class AudioEngine {
   struct Chunk;
   template <typename Lanes, FilterKind kind>
   void prepare(const Block& block, Chunk& chunk);
-  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
   class Recursion;
   template <typename Lanes>
   class Behind;

@@ -49,6 +49,10 @@ struct BasicLadderFilter {
     return {g, a, k};
   }
 
+  // Nothing fused: u - k y4, the one sum of an exact product where the
+  // chain runs through the product, did not get faster fused, and GCC 12's
+  // vectoriser then dropped the roundings of the stages after it.
+  template <bool fused = false>
   double recur(double u, const LadderCoefficients<double>& c, const Tuning& tuning) {
     const double v = r32(u - c.k * y4);
     const double s1 = r32((v + prevIn) * c.g - c.a * y1);
@@ -107,16 +111,18 @@ struct BasicFuseFilter {
     return {f, q};
   }
 
+  // Each a * b + c with a and b float values is written fusable.
+  template <bool fused = false>
   double recur(double u, const FuseCoefficients<double>& c, const Tuning& tuning) {
     const double f = c.f, q = c.q, L = low, B = band;
-    const double L1 = r32(f * B + L);
-    const double B1 = r32(((u - q * B) - L1) * f + B);
+    const double L1 = r32(mulAdd<fused>(f, B, L));
+    const double B1 = r32((mulAdd<fused>(-q, B, u) - L1) * f + B);
     const double h = r32(L1 * 0.5);
-    const double N2 = r32(u - B1 * q);
-    const double L2 = r32(f * B1 + L1);
+    const double N2 = r32(mulAdd<fused>(-B1, q, u));
+    const double L2 = r32(mulAdd<fused>(f, B1, L1));
     const double H2 = r32(N2 - L2);
-    const double B2 = r32(H2 * f + B1);
-    const double s = r32(L2 * 0.5 + h);
+    const double B2 = r32(mulAdd<fused>(H2, f, B1));
+    const double s = r32(mulAdd<fused>(L2, 0.5, h));
     low = Value(L2);
     band = Value(B2);
     const double out = r32(tuning.outGain * s);
@@ -171,8 +177,11 @@ struct BasicResonatorFilter {
     return {a0, a1, b1, b2};
   }
 
+  // The sum left to right, each product of float values written fusable.
+  template <bool fused = false>
   double recur(double u, const ResonatorCoefficients<double>& c) {
-    const double y = r32(c.a0 * in2 + c.a1 * in1 + c.a0 * u - c.b1 * out1 - c.b2 * out2);
+    const double inputs = mulAdd<fused>(c.a0, u, mulAdd<fused>(c.a1, in1, c.a0 * in2));
+    const double y = r32(mulAdd<fused>(-c.b2, out2, mulAdd<fused>(-c.b1, out1, inputs)));
     in2 = in1;
     in1 = Value(u);
     out2 = out1;

@@ -20,6 +20,7 @@ namespace lanes {
 
 struct Two {
   static constexpr int kWidth = 2;
+  static constexpr bool kFused = false;  // separate multiply and add
   using Doubles = double __attribute__((vector_size(16)));
   using Masks = std::int64_t __attribute__((vector_size(16)));
 
@@ -54,26 +55,34 @@ struct Two {
   };
 };
 
-// AVX2 builds of the passes, chosen at run time, where the compiler aligns
-// the stack for them (mingw-w64 does not realign it for 32-byte spills), and
-// in optimised builds only: an AVX2 pass inlines every function it calls on
-// lanes (flatten), since AVX2 code and SSE2 code pass such vectors in
-// different registers, and an unoptimised build inlines nothing. Clang
-// checks that vector ABI before it inlines, so its builds (the fuzz targets)
-// keep to SSE2.
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__OPTIMIZE__) && !defined(__clang__)
+// AVX2 builds of the passes, with FMA, chosen at run time where the CPU has
+// both, in optimised builds only:
+// an AVX2 pass inlines every function it calls on lanes (flatten), since
+// AVX2 code and SSE2 code pass such vectors in different registers, and an
+// unoptimised build inlines nothing. Clang checks that vector ABI before it
+// inlines, so its builds (the fuzz targets) keep to SSE2. Windows hosts call
+// with the stack aligned to 16 bytes (4 on 32-bit), which mingw-w64 does not
+// realign for 32-byte spills: its passes realign at entry, and the engine is
+// assembled with unaligned vector moves (engine/CMakeLists.txt), so a spill
+// is correct wherever it lands.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__OPTIMIZE__) && !defined(__clang__)
 #define MORVEL_HAVE_WIDE_LANES 1
 #else
 #define MORVEL_HAVE_WIDE_LANES 0
 #endif
 
 #if MORVEL_HAVE_WIDE_LANES
-#define MORVEL_WIDE_LANES __attribute__((target("avx2"), flatten))
-#define MORVEL_WIDE_TARGET __attribute__((target("avx2")))
+#ifdef _WIN32
+#define MORVEL_WIDE_LANES __attribute__((target("avx2,fma"), flatten, force_align_arg_pointer))
+#else
+#define MORVEL_WIDE_LANES __attribute__((target("avx2,fma"), flatten))
+#endif
+#define MORVEL_WIDE_TARGET __attribute__((target("avx2,fma")))
 constexpr bool kWideLanes = true;
 
 struct Four {
   static constexpr int kWidth = 4;
+  static constexpr bool kFused = true;  // exact products' sums fused (mulAdd)
   using Doubles = double __attribute__((vector_size(32)));
   using Masks = std::int64_t __attribute__((vector_size(32)));
 
@@ -113,8 +122,8 @@ constexpr int kWidest = Four::kWidth;
 
 using lanes::kWideLanes;
 
-// True when the AVX2 builds run: this machine has AVX2 (checked at load
-// time) and they are not switched off. Tests switch them off to run the
+// True when the AVX2 builds run: this machine has AVX2 and FMA (checked at
+// load time) and they are not switched off. Tests switch them off to run the
 // SSE2 builds on such a machine too.
 bool haveWideLanes();
 void useWideLanes(bool use);

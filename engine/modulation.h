@@ -27,7 +27,7 @@ struct LevelTrigger {
   // True when it fired.
   bool step(float x, float detectVol, float detectRel, float sampleRate, float& lfoPhase) {
     rearmOutOfRange(detectRel);
-    const float level = std::fabs(x);
+    const float level = magnitude(x);
     const bool fires = level > detectVol && releaseCounter <= 0;
     if (fires) {
       lfoPhase = 0;
@@ -46,7 +46,7 @@ struct LevelTrigger {
   int run(const float* x, int count, float detectVol, float detectRel, float sampleRate, int* firings) {
     rearmOutOfRange(detectRel);  // the count stays in range once it is
     int quiet = 0;
-    for (int i = 0; i < count; ++i) quiet += std::fabs(x[i]) <= detectVol;
+    for (int i = 0; i < count; ++i) quiet += magnitude(x[i]) <= detectVol;
     if (double(releaseCounter) > quiet && releaseCounter <= kCountableRelease) {
       releaseCounter = static_cast<float>(double(releaseCounter) - quiet);
       return 0;
@@ -89,7 +89,7 @@ struct Lfo {
   // phase or value left outside by another comes back as soon as Lfo-Freq is
   // in range again. Lfo-Freq in range, a phase and value in range stay so.
   void returnToRangeFor(float freq) {
-    if (!(lfoPhase >= 0 && lfoPhase < 360 && std::fabs(lfoValue) <= 1) && inUnitRange(freq)) returnToRange();
+    if (!(lfoPhase >= 0 && lfoPhase < 360 && magnitude(lfoValue) <= 1) && inUnitRange(freq)) returnToRange();
   }
 
   // The phase moves on and wraps; the waveforms other than the sine take
@@ -166,7 +166,7 @@ struct Lfo {
     if (!(phase >= 0x1p-100f && phase < 360 && increment > 0 && increment < binade)) return {0, 0};
     const double spacing = binade * 0x1p-23;
     const double inDouble = roundedTo(increment, spacing * 0x1p-29), step = roundedTo(inDouble, spacing);
-    if (std::fabs(inDouble - step) == spacing / 2) return {0, 0};
+    if (magnitude(inDouble - step) == spacing / 2) return {0, 0};
     if (step == 0) return {most, 0};
     constexpr double kBelow360 = 0x1.67fffffffffffp+8;  // the largest double below 360
     const double end = binade * 2 < 360 ? binade * 2 : kBelow360;
@@ -198,7 +198,7 @@ struct Lfo {
   // the middle of the sweep.
   void returnToRange() {
     lfoPhase = phaseInRange(lfoPhase);
-    if (!(std::fabs(lfoValue) <= 1)) lfoValue = 0;
+    if (!(magnitude(lfoValue) <= 1)) lfoValue = 0;
   }
 
   static float phaseInRange(float phase) {
@@ -245,7 +245,7 @@ struct Glide {
       return;
     }
     const double d = r32(double(glidedCutoff) - target);
-    if (std::fabs(d) > kStep)
+    if (magnitude(d) > kStep)
       glidedCutoff = static_cast<float>(d > 0 ? glidedCutoff - kStep : glidedCutoff + kStep);
     else
       glidedCutoff = target;
@@ -273,6 +273,6 @@ struct Glide {
   // outside the range meets one inside.
   static bool landsOn(float from, float target) {
     const bool fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
-    return (!fromInRange & targetInRange) | !(std::fabs(r32(double(from) - target)) > kStep);
+    return (!fromInRange & targetInRange) | !(magnitude(r32(double(from) - target)) > kStep);
   }
 };

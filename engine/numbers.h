@@ -22,6 +22,25 @@ inline auto notFinite(Doubles values) {
   return values * 0.0 != 0.0;
 }
 
+// a * b + c where a and b hold float values. Their product is exact in
+// double (48 significant bits at most, far within its range), so the fused
+// form, which rounds once, gives the same bits as the product rounded and
+// then the sum. It is fused only in the builds that checked the CPU for the
+// instruction, where it shortens a recursion's chain.
+template <bool fused>
+inline double mulAdd(double a, double b, double c) {
+  if constexpr (fused)
+    return __builtin_fma(a, b, c);
+  else
+    return a * b + c;
+}
+
+// |value| by clearing the sign bit in the register it is in: mingw-w64's
+// inline std::fabs goes through the x87 unit on 32-bit x86, a store and a
+// load on every call.
+inline double magnitude(double value) { return __builtin_fabs(value); }
+inline float magnitude(float value) { return __builtin_fabsf(value); }
+
 inline bool sameBits(float a, float b) {
   std::uint32_t x, y;
   std::memcpy(&x, &a, sizeof x);

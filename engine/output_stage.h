@@ -39,16 +39,19 @@ inline Doubles clipWet(Doubles wet) {
 // that was not) passes as it is.
 inline float saturatingFloat(double value) {
   constexpr double kLargest = std::numeric_limits<float>::max();
-  if (std::fabs(value) > kLargest && allFinite(value)) return static_cast<float>(value > 0 ? kLargest : -kLargest);
+  if (magnitude(value) > kLargest && allFinite(value)) return static_cast<float>(value > 0 ? kLargest : -kLargest);
   return static_cast<float>(value);
 }
 
+// One comparison decides: 32-bit x86 combines masks of 64-bit lanes in
+// general registers, through memory. |value| + 0 |value| is NaN for an
+// infinity or a NaN, which so pass unchanged, and |value| itself otherwise.
 template <typename Lanes, typename Doubles>
 inline void storeSaturated(float* out, Doubles value) {
   constexpr double kLargest = std::numeric_limits<float>::max();
-  const auto saturates = ((value < 0 ? -value : value) > kLargest) & ~notFinite(value);
+  const Doubles size = value < 0 ? -value : value;
   const Doubles limit = select(value > 0, Doubles{} + kLargest, Doubles{} - kLargest);
-  Lanes::storeFloats(out, select(saturates, limit, value));
+  Lanes::storeFloats(out, select(size + size * 0.0 > kLargest, limit, value));
 }
 
 struct OutputStage {
