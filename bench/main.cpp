@@ -39,7 +39,7 @@ std::string peerNote() {
 
 }  // namespace
 
-void registerFloorBenchmarks();
+void registerChainBenchmarks();
 
 int main(int argc, char** argv) {
   std::vector<char*> arguments = withDefaults(argc, argv);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const std::string note = peerNote();
   if (!note.empty()) std::printf("%s\n", note.c_str());
   registerEffectBenchmarks(note.empty());
-  registerFloorBenchmarks();
+  registerChainBenchmarks();
   // A reporter of our own does not see the colour flag: colour only on a
   // terminal, as the library's own reporter does by default.
   const bool terminal = isatty(STDOUT_FILENO);

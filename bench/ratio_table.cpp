@@ -53,18 +53,14 @@ double RatioTable::median(const std::string& name) const {
 void RatioTable::printTable(const std::string& peerNote) const {
   std::printf("\nns per frame, medians; %u cores; one thread.\n", std::thread::hardware_concurrency());
   if (!peerNote.empty()) std::printf("%s\n", peerNote.c_str());
-  std::printf("%-22s %6s %8s %8s %7s %10s %8s %8s %7s\n", "case", "block", "morvel", "peer", "/peer", "recursion",
-              "coeffs", "floor", "/floor");
+  std::printf("%-22s %6s %8s %8s %7s %8s %7s\n", "case", "block", "morvel", "peer", "/peer", "chain", "/chain");
   for (const EffectCase& c : effectCases())
     for (int block : kBlockSizes) {
       const double morvel = median(benchmarkName(kMorvelColumn, c.name, block));
       const double peer = median(benchmarkName(kPeerColumn, "", block));
-      const double recursion = median(benchmarkName(kRecursionColumn, c.name, block));
-      const double coefficients = median(benchmarkName(kCoefficientColumn, c.name, block));
-      const double floor = recursion > 0 && coefficients > 0 ? recursion + coefficients : 0;
-      std::printf("%-22s %6d %8s %8s %7s %10s %8s %8s %7s\n", c.name.c_str(), block, figure(morvel).c_str(),
-                  figure(peer).c_str(), ratio(morvel, peer).c_str(), figure(recursion).c_str(),
-                  figure(coefficients).c_str(), figure(floor).c_str(), ratio(morvel, floor).c_str());
+      const double chain = median(benchmarkName(kChainColumn, c.name, block));
+      std::printf("%-22s %6d %8s %8s %7s %8s %7s\n", c.name.c_str(), block, figure(morvel).c_str(), figure(peer).c_str(),
+                  ratio(morvel, peer).c_str(), figure(chain).c_str(), ratio(morvel, chain).c_str());
     }
   std::printf("construction, us per instance: morvel %s, peer %s\n",
               figure(median(benchmarkName(kConstructionColumn, "morvel", 0)) / 1000).c_str(),

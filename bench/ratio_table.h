@@ -1,6 +1,6 @@
 // Collects the median of every benchmark's repetitions while the console
 // reporter prints as usual, then prints one table: each case's cost per
-// frame beside the peer's and beside its exact floor, and the cost of
+// frame beside the peer's and beside its chain alone, and the cost of
 // constructing an instance.
 #pragma once
 
@@ -12,8 +12,7 @@
 // The columns; a benchmark's name is column/case/block.
 inline constexpr char kMorvelColumn[] = "morvel";
 inline constexpr char kPeerColumn[] = "peer";
-inline constexpr char kRecursionColumn[] = "recursion";
-inline constexpr char kCoefficientColumn[] = "coefficients";
+inline constexpr char kChainColumn[] = "chain";
 inline constexpr char kConstructionColumn[] = "construction";
 
 std::string benchmarkName(const std::string& column, const std::string& caseName, int block);
