@@ -74,7 +74,7 @@ void AutoFilterEditor::createViews() {
     slider->setOffsetHandle(CPoint(0, 0));
     addControl(slider, s.parameter);
   }
-  setKnobMode(kLinearMode);
+  frame->setKnobMode(kLinearMode);
   for (const KnobRow& k : kKnobRows) {
     auto* knob = new CAnimKnob(k.size, this, k.parameter, k.subPixmaps, 31, bitmaps[k.strip], CPoint(0, 0));
     knob->setTransparency(true);

@@ -12,6 +12,10 @@
 class CBitmap;
 class PlatformWindow;
 
+// How a knob follows a drag; each frame has its own setting, so frames
+// opened from different threads never share one.
+enum CKnobMode : long { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
+
 // What the frame asks of the editor that owns it.
 class CFrameOwner {
  public:
@@ -58,6 +62,10 @@ class CFrame {
   // To the view under the pointer, unless a drag holds the mouse.
   bool onWheel(CPoint where, float distance, long buttons);
 
+  // How the frame's knobs follow a drag (a CKnobMode); circular at first.
+  void setKnobMode(long mode) { knobMode = mode; }
+  long getKnobMode() const { return knobMode; }
+
   const CPixelBuffer& getPixels() const { return buffer; }
   bool hasSystemWindow() const;
   // The child window's handle in the window system's terms; null without one.
@@ -76,6 +84,7 @@ class CFrame {
   CView* lastClicked = nullptr;
   CView* defaultKeyTarget = nullptr;
   bool fullRedraw = true;
+  long knobMode = kCircularMode;
   CPixelBuffer buffer;
   std::unique_ptr<PlatformWindow> window;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-long knobMode = kCircularMode;
-
 // A linear knob drag covers the whole range over this many pixels.
 constexpr float kLinearDragPixels = 200.0f;
 // Circular knobs turn from lower left to lower right through the top.
@@ -21,9 +19,6 @@ bool ctrlClick(long buttons) { return (buttons & kLButton) && (buttons & kContro
 long floorToLong(float x) { return std::isnan(x) ? 0 : static_cast<long>(std::floor(x)); }
 
 }  // namespace
-
-void setKnobMode(long mode) { knobMode = mode; }
-long getKnobMode() { return knobMode; }
 
 CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long iMinPos,
                                      long iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
@@ -125,8 +120,9 @@ void CAnimKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!startDrag(context, buttons)) return;
   dragStart = where;
   startValue = value;
-  // Alt swaps the kit's mode for this drag.
-  circular = (getKnobMode() != kLinearMode) != ((buttons & kAlt) != 0);
+  // Alt swaps the frame's mode for this drag.
+  const long mode = frame ? frame->getKnobMode() : kCircularMode;
+  circular = (mode != kLinearMode) != ((buttons & kAlt) != 0);
   if (circular) follow(context, where);
 }
 

@@ -2,6 +2,7 @@
 // value display and splash screen.
 #pragma once
 
+#include "gui/cframe.h"
 #include "gui/cview.h"
 
 enum CControlStyle : long {
@@ -11,10 +12,6 @@ enum CControlStyle : long {
   kRight = 1 << 3,
 };
 
-// How a knob follows a drag; one setting for the whole kit.
-enum CKnobMode : long { kCircularMode = 0, kRelativCircularMode = 1, kLinearMode = 2 };
-void setKnobMode(long mode);
-long getKnobMode();
 
 // A control the mouse drags: a left click opens an edit gesture that the
 // button's release ends; Ctrl-click sets the default at once instead.

@@ -31,11 +31,12 @@ class ProgramApplier : public BankVisitor {
   AudioEffect& effect;
 };
 
-// The whole file in memory, or null when seeking, allocating or reading fails.
+// The whole file in memory, or null when seeking, allocating or reading
+// fails or the file is larger than any bank.
 std::unique_ptr<unsigned char[]> readWholeFile(std::FILE* file, std::size_t& length) {
   if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
   const long end = std::ftell(file);
-  if (end < 0) return nullptr;
+  if (end < 0 || static_cast<unsigned long>(end) > kLargestBankFile) return nullptr;
   std::rewind(file);
   length = static_cast<std::size_t>(end);
   std::unique_ptr<unsigned char[]> image(new (std::nothrow) unsigned char[length]);

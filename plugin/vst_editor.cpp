@@ -42,7 +42,8 @@ bool VstEditor::onKeyDown(VstKeyCode& key) {
   return editor.onKeyDown(event);
 }
 
+// For the open panel; each open sets the panel's own mode again.
 bool VstEditor::setKnobMode(VstInt32 mode) {
-  ::setKnobMode(mode);
+  if (CFrame* frame = editor.getFrame()) frame->setKnobMode(mode);
   return true;
 }

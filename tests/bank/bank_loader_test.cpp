@@ -68,6 +68,7 @@ std::vector<LoaderCase> loaderCases() {
     return [=](std::vector<unsigned char>& image) { putBigEndian32(image, offset, word); };
   };
   auto cutTo = [](std::size_t length) { return [=](std::vector<unsigned char>& image) { image.resize(length); }; };
+  auto padTo = cutTo;
   auto unchanged = [](std::vector<unsigned char>&) {};
   const std::uint32_t minusOne = 0xFFFFFFFFu;
 
@@ -97,6 +98,10 @@ std::vector<LoaderCase> loaderCases() {
       // 4 x (2^30 + 18) wraps to 72 in 32 bits, which would find the next program where it is.
       edited("ValueCountWrapping32Bits", 3, setWord(kBankHeaderSize + kCountOffset, 0x40000012u), 1, corrupted),
       edited("MorePrograms", 130, unchanged, 128, none),
+      // A bank at the start of a file counts only while the file is no
+      // larger than the largest bank.
+      edited("PaddedToTheLargestBank", 3, padTo(kLargestBankFile), 3, none),
+      edited("PaddedPastTheLargestBank", 3, padTo(kLargestBankFile + 1), 0, corrupted),
       edited("BrokenProgramBeyond128", 130, setCode(programOffset(129) + kKindOffset, "xxxx"), 128, none),
   };
 }
@@ -239,6 +244,20 @@ TEST(BankLoader, AnythingButAPlainFileCannotBeOpened) {
     EXPECT_EQ(RecordingPlatform::alerts(), c.alerts);
     EXPECT_STREQ(effect.program(0).name, c.alerts.empty() ? "Bank 1" : "Init");
   }
+}
+
+// A file of gigabytes (sparse here, so the test costs no disk) is refused
+// by its size, whatever its first bytes hold.
+TEST(BankLoader, AFileOfGigabytesIsCorruptedWithoutBeingRead) {
+  TempFolder folder;
+  folder.write(kBankFile, writeBank(distinctEntries(3)));
+  std::filesystem::resize_file(folder.path() / kBankFile, std::uintmax_t(4) << 30);
+  RecordingPlatform platform(folder.path());
+
+  AutoFilter effect(silentHost);
+
+  EXPECT_EQ(RecordingPlatform::alerts(), std::vector<std::string>{kCorruptedMessage});
+  EXPECT_STREQ(effect.program(0).name, "Init");
 }
 #endif
 

@@ -39,4 +39,31 @@ TEST_F(EditorThreads, AudioBlocksAndParameterWritesRaceOpenIdleAndClose) {
   EXPECT_EQ(frame(), nullptr);
 }
 
+// Two instances' editors opened, dragged and closed on two threads at once,
+// as hosts with a thread per plug-in window do; a host sets one panel's
+// knob mode while the other's drags go on. The mode is each panel's own.
+TEST_F(EditorThreads, EditorsOnTwoThreadsKeepTheirOwnKnobMode) {
+  const auto rounds = [](AEffect* effect, VstIntPtr hostMode, std::atomic<int>& mismatches) {
+    auto& panel = static_cast<VstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor())->panel();
+    for (int round = 0; round < 100; ++round) {
+      effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0);
+      effect->dispatcher(effect, effSetEditKnobMode, 0, hostMode, nullptr, 0);
+      CFrame* frame = panel.getFrame();
+      frame->onMouseDown(CPoint(420, 75), kLButton);  // the LFO-Type knob
+      frame->onMouseMoved(CPoint(440, 75), kLButton);
+      frame->onMouseUp(CPoint(440, 75), kLButton);
+      mismatches += frame->getKnobMode() != hostMode;
+      effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0);
+    }
+  };
+  AEffect* other = host.createEffect(createEffectInstance);
+  ASSERT_NE(other, nullptr);
+  std::atomic<int> mismatches{0};
+  std::thread second([&] { rounds(other, kCircularMode, mismatches); });
+  rounds(descriptor, kLinearMode, mismatches);
+  second.join();
+  EffectHandle(other).close();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
 }  // namespace

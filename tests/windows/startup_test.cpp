@@ -147,4 +147,53 @@ TEST_F(WithRegistryValue, ShowsOneMessagePerFailureAndNoneForAValidBank) {
   std::filesystem::remove_all(file);
 }
 
+// The registry value naming a folder in scripts outside any ANSI code page,
+// set here for the length of one test; the CTest entry holds the registry.
+class RegisteredFolder {
+ public:
+  explicit RegisteredFolder(const std::filesystem::path& folder) : previous(registeredFolder()) {
+    EXPECT_TRUE(set(folder.wstring()));
+  }
+  ~RegisteredFolder() {
+    if (previous) set(previous->wstring());
+  }
+
+ private:
+  static bool set(const std::wstring& value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const LONG written = RegSetValueExW(key, L"path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    RegCloseKey(key);
+    return written == ERROR_SUCCESS;
+  }
+
+  std::optional<std::filesystem::path> previous;
+};
+
+using WithUnicodeFolder = Startup;
+
+TEST_F(WithUnicodeFolder, FindsTheBankInAFolderNamedInAnyScript) {
+  const std::optional<std::filesystem::path> base = registeredFolder();
+  ASSERT_TRUE(base) << "the test's CTest entry sets the registry value";
+  const std::vector<BankEntry> entries = distinctEntries(5);
+  const struct {
+    const char* script;
+    const wchar_t* name;
+  } kFolders[] = {{"Cyrillic", L"\u041f\u0440\u0435\u0441\u0435\u0442\u044b"},
+                  {"Greek", L"\u03a0\u03c1\u03bf\u03b5\u03c0\u03b9\u03bb\u03bf\u03b3\u03ad\u03c2"},
+                  {"CJK", L"\u97f3\u8272 \u30d7\u30ea\u30bb\u30c3\u30c8"}};
+  for (const auto& f : kFolders) {
+    const std::filesystem::path folder = *base / f.name;
+    SCOPED_TRACE(f.script);
+    std::filesystem::create_directories(folder);
+    const RegisteredFolder registered(folder);
+    EXPECT_EQ(construct(), std::vector<std::string>{kOpenMessage});
+    writeFile(folder / kBankFile, writeBank(entries));
+    EXPECT_EQ(construct(), std::vector<std::string>{});
+    expectLoaded(entries, 5);
+    std::filesystem::remove_all(folder);
+  }
+}
+
 }  // namespace
