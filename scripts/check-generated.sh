@@ -5,10 +5,12 @@
 set -euo pipefail
 committed=$1
 shift
-scratch=$(mktemp)
-trap 'rm -f "$scratch"' EXIT
+# The scratch file keeps the committed one's extension, which may pick the format.
+scratch=$(mktemp --suffix=".${committed##*.}")
+trap 'rm -f "$scratch" "$scratch.diff"' EXIT
 "$@" "$scratch"
-if ! diff -u "$committed" "$scratch"; then
+if ! diff -u "$committed" "$scratch" >"$scratch.diff"; then
+  head -n 200 "$scratch.diff"
   echo "FAIL: $committed is stale; regenerate it with: cmake --build --preset linux --target docs"
   exit 1
 fi

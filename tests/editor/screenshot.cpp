@@ -1,5 +1,6 @@
-// Writes the editor as the effect opens it, drawn without a window, to an
-// image file (PNG for a .png name, else BMP). Makes docs/editor.png:
+// Writes the editor as the effect opens it with its factory bank, on the
+// first factory program, drawn without a window, to an image file (PNG for a
+// .png name, else BMP). Makes docs/editor.png:
 //   build/linux/tests/editor/morvel_editor_screenshot docs/editor.png
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,13 @@ int main(int argc, char** argv) {
     std::fprintf(argc == 2 ? stdout : stderr, "usage: morvel_editor_screenshot OUTPUT.png|OUTPUT.bmp\n");
     return argc == 2 ? 0 : 2;
   }
-  // The picture shows the default programs: no bank lies beside this tool,
-  // and that is no error worth a line.
-  replacePlatformServices({kNativePlatformServices.findBankFolder, [](const char*) {}});
+  // The picture shows what a user meets first: the factory bank's first
+  // program. The bank lies beside the built plug-in, not beside this tool.
+  replacePlatformServices({[](char* folder, std::size_t limit) {
+                             std::snprintf(folder, limit, "%s", MORVEL_FACTORY_BANK_FOLDER);
+                             return std::strlen(MORVEL_FACTORY_BANK_FOLDER) < limit;
+                           },
+                           kNativePlatformServices.alert});
   TestHost host;
   AEffect* effect = host.createEffect(createEffectInstance);
   if (!effect) {
