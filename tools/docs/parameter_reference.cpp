@@ -19,18 +19,13 @@
 #include "engine/parameter_units.h"
 #include "engine/stages.h"
 #include "params/parameters.h"
+#include "tools/docs/doc_text.h"
 #include "tools/docs/whole_file.h"
 #include "tools/render/effect_rack.h"
 
 namespace {
 
 constexpr double kRates[] = {44100, 48000};
-
-std::string formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 std::string hertz(double hz) {
   if (hz >= 1000) return formatted("%.0f Hz", hz);
@@ -62,9 +57,7 @@ std::vector<UnitColumn> atEachRate(const std::string& what, std::function<std::s
   return columns;
 }
 
-std::string filterName(float value) {
-  return kFilterTypeNames[static_cast<int>(FilterSection::typeCode(value)) - 1];
-}
+std::string filterName(float value) { return kFilterTypeNames[filterOf(value)]; }
 
 std::vector<UnitColumn> cutoffColumns() {
   std::vector<UnitColumn> columns;

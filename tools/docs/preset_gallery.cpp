@@ -23,6 +23,7 @@
 #include "params/parameters.h"
 #include "tools/docs/gallery_picture.h"
 #include "tools/docs/spectrogram.h"
+#include "tools/docs/doc_text.h"
 #include "tools/docs/whole_file.h"
 #include "tools/render/demo_signal.h"
 #include "tools/render/effect_rack.h"
@@ -97,15 +98,7 @@ std::string slugOf(const std::string& name) {
   return slug;
 }
 
-std::string formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string hertz(double hz) { return formatted(hz >= 1000 ? "%.2f kHz" : "%.0f Hz", hz >= 1000 ? hz / 1000 : hz); }
-
-FilterType filterOf(float value) { return static_cast<FilterType>(static_cast<int>(FilterSection::typeCode(value)) - 1); }
 
 const char* waveformOf(float lfoType) {
   if (lfoType >= 1) return kWaveformNames[kSquareWave];
