@@ -19,13 +19,13 @@ bool isOn(float value) { return value == 1.0f; }
 // What the block's parameter values give, worked out once.
 struct AudioEngine::Block {
   Block(const ParameterSnapshot& v, float rate, FilterKind filterKind, const FuseFilter::Tuning* fuseTuning,
-        bool replacingOutput)
+        bool replacingOutput, const double* drivenIncrement)
       : values(v),
         sampleRate(rate),
         kind(filterKind),
         sine(Lfo::isSine(v.lfoType)),
-        sweeping(v.lfoFreq > 0),
-        phaseIncrement(Lfo::increment(v.lfoType, v.lfoFreq)),
+        sweeping(drivenIncrement || v.lfoFreq > 0),
+        phaseIncrement(drivenIncrement ? *drivenIncrement : Lfo::increment(v.lfoType, v.lfoFreq)),
         ladder(v.resonance),
         resonator(v.resonance),
         fuse(fuseTuning),
@@ -57,6 +57,7 @@ struct AudioEngine::Block {
 // groups of lanes.
 struct AudioEngine::Chunk {
   int count = 0;
+  const float* levels = nullptr;  // what the trigger listens to
   float cutoff = 0;  // the Cutoff, as the LFO leaves it
   // Every glided cutoff is the Cutoff, so one set of coefficients (stride
   // 0) serves the chunk.
@@ -82,7 +83,7 @@ const FuseFilter::Tuning& AudioEngine::fuseTuning(float resonance) {
 }
 
 void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
-                          FilterStateOwner& owner) {
+                          FilterStateOwner& owner, const float* detection) {
   if (buffers.count <= 0) return;
   ParameterSnapshot values(program);
   const float storedCutoff = values.cutoff;
@@ -90,7 +91,7 @@ void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffer
   if (filters.selectType(values.filter)) owner.clearFilterState();
   const FilterKind kind = filters.kind();
   const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
-                    replacing);
+                    replacing, lfoDriven ? &drivenIncrement : nullptr);
   // Lfo-Freq stays in or out of range for the whole block, so a phase and
   // value it brings back into range at the first sample stay there.
   oscillator.returnToRangeFor(values.lfoFreq);
@@ -103,6 +104,7 @@ void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffer
     chunk.count = count;
     std::memcpy(chunk.input, buffers.input + offset, sizeof(float) * count);
     padToLanes(chunk.input, count);
+    chunk.levels = detection ? detection + offset : chunk.input;
     if (!replacing) {
       std::memcpy(chunk.outputBefore, buffers.output0 + offset, sizeof(float) * count);
       padToLanes(chunk.outputBefore, count);
@@ -131,10 +133,10 @@ void AudioEngine::modulate(const Block& block, Chunk& chunk) {
   const ParameterSnapshot& v = block.values;
   const int count = chunk.count;
   int firings[kChunk];
-  const int fired = trigger.run(chunk.input, count, v.detectVol, v.detectRel, block.sampleRate, firings);
+  const int fired = trigger.run(chunk.levels, count, v.detectVol, v.detectRel, block.sampleRate, firings);
   float advancedPhases[kChunk];
-  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, fired, chunk.phases, advancedPhases,
-                 chunk.lfoValues);
+  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, lfoDriven ? 0 : fired, chunk.phases,
+                 advancedPhases, chunk.lfoValues, lfoPhaseOffset);
   padToLanes(block.sine ? chunk.phases : chunk.lfoValues, count);
   if (block.sine && !block.sweeping) oscillator.lfoValue = sine(chunk.phases[count - 1]);
 

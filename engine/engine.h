@@ -39,8 +39,31 @@ class AudioEngine {
   // Runs the chain over one block with the program's values as they stand
   // at its start; while the LFO runs, the Cutoff it reached is written back
   // at the end.
+  // The level trigger listens to `detection` where given (a stereo link's
+  // louder channel), else to the input.
   void process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
-               FilterStateOwner& owner);
+               FilterStateOwner& owner, const float* detection = nullptr);
+
+  // The LFO's waveform read this many phase units ahead of its phase (a
+  // stereo link's second channel); 0, as it starts, reads the phase itself.
+  void setLfoPhaseOffset(float offset) { lfoPhaseOffset = offset; }
+  // The LFO driven from outside (tempo sync): from the next block on, the
+  // phase starts where the last setLfoPhase put it, advances by `increment`
+  // per sample whatever Lfo-Freq says, and the trigger no longer restarts
+  // it. freeLfo hands it back to Lfo-Freq and the trigger.
+  void driveLfo(double increment) {
+    lfoDriven = true;
+    drivenIncrement = increment;
+  }
+  void setLfoPhase(float phase) { oscillator.lfoPhase = phase; }
+  void freeLfo() { lfoDriven = false; }
+  // The trigger, LFO and glide take another engine's state: a stereo link's
+  // second channel, from then on fed as the first, moves as it does.
+  void followModulationOf(const AudioEngine& leader) {
+    trigger = leader.trigger;
+    oscillator = leader.oscillator;
+    glide = leader.glide;
+  }
 
   void clearFilterState() { filters.clearState(); }
 
@@ -91,6 +114,10 @@ class AudioEngine {
   Smoothing smoothing;
   float wet = 0;
   OutputStage output;
+
+  float lfoPhaseOffset = 0;
+  bool lfoDriven = false;
+  double drivenIncrement = 0;
 
   // Results kept for reuse while their inputs stay the same, bit for bit.
   struct SineMemo {

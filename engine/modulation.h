@@ -107,9 +107,11 @@ struct Lfo {
   // The phase of count samples in turn, each before its advance (phases)
   // and after it (next), the phase restarting at 0 at each firing of the
   // trigger; the values of the waveforms other than the sine. The phase is
-  // left where the last advance put it.
+  // left where the last advance put it. A waveform read `offsetDegrees` of
+  // its cycle ahead takes its values, and the sine its arguments, that far
+  // on; the phase itself stays.
   void run(float type, double phaseIncrement, int count, const int* firings, int fired, float* phases, float* next,
-           float* values) {
+           float* values, float offsetDegrees = 0) {
     int start = 0;
     for (int f = 0; f <= fired; ++f) {
       const int end = f < fired ? firings[f] : count;
@@ -117,11 +119,29 @@ struct Lfo {
       if (f < fired) lfoPhase = 0;
       start = end;
     }
-    if (isSine(type)) return;
+    const bool offset = offsetDegrees != 0;
+    if (isSine(type)) {
+      if (offset)
+        for (int i = 0; i < count; ++i) phases[i] = sinePhaseAhead(phases[i], offsetDegrees);
+      return;
+    }
     for (int i = 0; i < count; ++i) {
-      shapeWave(type, next[i]);
+      shapeWave(type, offset ? phaseAhead(next[i], offsetDegrees) : double(next[i]));
       values[i] = lfoValue;
     }
+  }
+
+  // The sine's cycle is 2 pi of phase, the other waveforms' 360; a phase
+  // moved past 360 goes back by one cycle, into the range the engine's sine
+  // is fast on.
+  static float sinePhaseAhead(float phase, float degrees) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const double ahead = double(phase) + double(degrees) * (kTwoPi / 360);
+    return static_cast<float>(ahead >= 360 ? ahead - kTwoPi : ahead);
+  }
+  static double phaseAhead(float phase, float degrees) {
+    const double ahead = double(phase) + degrees;
+    return ahead >= 360 ? ahead - 360 : ahead;
   }
 
  private:

@@ -23,6 +23,9 @@ constexpr char kPresetUriPrefix[] = "urn:larkhollow:morvel:preset:";
 // bits, since hosts write atom:Float values to fewer digits than a float has.
 constexpr char kHeldCutoffUri[] = "urn:larkhollow:morvel#heldCutoffBits";
 constexpr char kCutoffPortValueUri[] = "urn:larkhollow:morvel#cutoffPortValueBits";
+// The stereo plug-in's right channel: the same for its own record.
+constexpr char kHeldCutoffRightUri[] = "urn:larkhollow:morvel#heldCutoffRightBits";
+constexpr char kCutoffPortValueRightUri[] = "urn:larkhollow:morvel#cutoffPortValueRightBits";
 
 constexpr std::uint32_t kAudioIn = 0;
 constexpr std::uint32_t kAudioOut = 1;
@@ -30,12 +33,12 @@ constexpr std::uint32_t kAudioOut = 1;
 constexpr std::uint32_t kFirstParameter = 2;
 // The Cutoff the engine holds, read back as a VST 2 host's getParameter does.
 constexpr std::uint32_t kCurrentCutoff = kFirstParameter + kNumParams;
-constexpr std::uint32_t kNumPorts = kCurrentCutoff + 1;
 // Tempo sync: the host's time:Position events, the switch and the length of
 // one LFO cycle in beats.
 constexpr std::uint32_t kControl = kCurrentCutoff + 1;
 constexpr std::uint32_t kSync = kControl + 1;
 constexpr std::uint32_t kDivision = kSync + 1;
+constexpr std::uint32_t kNumPorts = kDivision + 1;
 // The stereo plug-in's own ports.
 constexpr std::uint32_t kAudioInRight = kDivision + 1;
 constexpr std::uint32_t kAudioOutRight = kAudioInRight + 1;
@@ -66,5 +69,20 @@ constexpr char kAudioOutRightSymbol[] = "out_r";
 constexpr char kCurrentCutoffRightSymbol[] = "current_cutoff_r";
 constexpr char kLinkSymbol[] = "link";
 constexpr char kPhaseSymbol[] = "phase";
+
+// The Division port's choices, one LFO cycle's length in beats: the port
+// value (as written in the Turtle), the exact length and its label.
+struct Division {
+  float portValue;
+  int numerator, denominator;
+  const char* label;
+};
+constexpr Division kDivisions[] = {
+    {16.0f, 16, 1, "4 bars"}, {8.0f, 8, 1, "2 bars"},    {4.0f, 4, 1, "1 bar"},     {2.0f, 2, 1, "1/2"},
+    {1.5f, 3, 2, "1/4."},     {1.0f, 1, 1, "1/4"},       {0.75f, 3, 4, "1/8."},     {0.6667f, 2, 3, "1/4T"},
+    {0.5f, 1, 2, "1/8"},      {0.375f, 3, 8, "1/16."},   {0.3333f, 1, 3, "1/8T"},   {0.25f, 1, 4, "1/16"},
+    {0.1667f, 1, 6, "1/16T"}, {0.125f, 1, 8, "1/32"}};
+constexpr float kDefaultDivision = 1.0f;
+constexpr float kMostPhase = 180.0f;  // degrees
 
 }  // namespace lv2port

@@ -22,7 +22,8 @@ check() {  # check PREFIX LV2_FOLDER
     echo "FAIL: the libraries in $bundle carry debug information"; exit 1
   fi
   found=$(LV2_PATH=$2 lv2ls)
-  [ "$found" = "urn:larkhollow:morvel" ] || { echo "FAIL: lv2ls in $2 found '$found'"; exit 1; }
+  [ "$found" = "urn:larkhollow:morvel
+urn:larkhollow:morvel-stereo" ] || { echo "FAIL: lv2ls in $2 found '$found'"; exit 1; }
   echo "installed: $bundle ($(echo "$actual" | wc -l) files)"
 }
 check "$root/home/.lv2" "$root/home/.lv2"

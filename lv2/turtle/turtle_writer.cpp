@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kPrefixes[] =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -19,7 +20,10 @@ constexpr char kPrefixes[] =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+constexpr const char* kPluginUris[] = {lv2port::kPluginUri, lv2port::kStereoPluginUri};
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
@@ -64,20 +68,114 @@ void writeAudioPort(std::ostream& out, const char* direction, std::uint32_t inde
       << "\t\tlv2:name " << turtleString(name) << "\n";
 }
 
-void writeCurrentCutoffPort(std::ostream& out) {
+void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* symbol, const char* name) {
   out << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
-      << "\t\tlv2:index " << lv2port::kCurrentCutoff << " ;\n"
-      << "\t\tlv2:symbol " << turtleString(lv2port::kCurrentCutoffSymbol) << " ;\n"
-      << "\t\tlv2:name " << turtleString(lv2port::kCurrentCutoffName) << " ;\n"
+      << "\t\tlv2:index " << index << " ;\n"
+      << "\t\tlv2:symbol " << turtleString(symbol) << " ;\n"
+      << "\t\tlv2:name " << turtleString(name) << " ;\n"
       << "\t\tlv2:minimum 0.0 ;\n"
       << "\t\tlv2:maximum 1.0\n";
+}
+
+// The host's transport reaches the plug-in as time:Position events here; a
+// host without atom ports may leave it unconnected, and the LFO runs free.
+void writeTransportPort(std::ostream& out) {
+  out << "\t\ta lv2:InputPort , atom:AtomPort ;\n"
+      << "\t\tatom:bufferType atom:Sequence ;\n"
+      << "\t\tatom:supports time:Position ;\n"
+      << "\t\tlv2:designation lv2:control ;\n"
+      << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
+      << "\t\tlv2:index " << lv2port::kControl << " ;\n"
+      << "\t\tlv2:symbol " << turtleString(lv2port::kControlSymbol) << " ;\n"
+      << "\t\tlv2:name \"Control\"\n";
+}
+
+struct ExtraControl {
+  std::uint32_t index;
+  const char* symbol;
+  const char* name;
+  float defaultValue, minimum, maximum;
+  bool toggled;
+};
+
+void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
+  out << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+      << "\t\tlv2:index " << port.index << " ;\n"
+      << "\t\tlv2:symbol " << turtleString(port.symbol) << " ;\n"
+      << "\t\tlv2:name " << turtleString(port.name) << " ;\n"
+      << "\t\tlv2:default " << turtleDecimal(port.defaultValue) << " ;\n"
+      << "\t\tlv2:minimum " << turtleDecimal(port.minimum) << " ;\n"
+      << "\t\tlv2:maximum " << turtleDecimal(port.maximum);
+  if (port.toggled) out << " ;\n\t\tlv2:portProperty lv2:toggled";
+  if (port.index == lv2port::kDivision) {
+    out << " ;\n\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint";
+    bool first = true;
+    for (const lv2port::Division& d : lv2port::kDivisions) {
+      out << (first ? " " : " ,\n\t\t\t") << "[ rdfs:label " << turtleString(d.label) << " ; rdf:value "
+          << turtleDecimal(d.portValue) << " ]";
+      first = false;
+    }
+  }
+  out << "\n";
+}
+
+constexpr ExtraControl kSyncControls[] = {
+    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", 0.0f, 0.0f, 1.0f, true},
+    {lv2port::kDivision, lv2port::kDivisionSymbol, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false}};
+constexpr ExtraControl kStereoControls[] = {
+    {lv2port::kLink, lv2port::kLinkSymbol, "Link", 1.0f, 0.0f, 1.0f, true},
+    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", 0.0f, 0.0f, lv2port::kMostPhase, false}};
+
+void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], bool stereo) {
+  out << uri(kPluginUris[stereo]) << "\n"
+      << "\ta lv2:Plugin , lv2:LowpassPlugin , doap:Project ;\n"
+      << "\tdoap:name " << (stereo ? "\"morvel stereo\"" : "\"morvel\"") << " ;\n"
+      << "\tdoap:maintainer [ foaf:name \"larkhollow\" ] ;\n"
+      << "\tdoap:license <" << lv2port::kLicenseUri << "> ;\n"
+      << "\tlv2:minorVersion 0 ;\n"
+      << "\tlv2:microVersion 0 ;\n"
+      << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
+      << "\tlv2:extensionData state:interface ;\n"
+      << "\tlv2:port [\n";
+  writeAudioPort(out, "InputPort", lv2port::kAudioIn, stereo ? lv2port::kStereoAudioInSymbol : lv2port::kAudioInSymbol,
+                 stereo ? "In L" : "In");
+  out << "\t] , [\n";
+  writeAudioPort(out, "OutputPort", lv2port::kAudioOut,
+                 stereo ? lv2port::kStereoAudioOutSymbol : lv2port::kAudioOutSymbol, stereo ? "Out L" : "Out");
+  for (std::int32_t index = 0; index < kNumParams; ++index) {
+    out << "\t] , [\n";
+    writeControlPort(out, index, defaults[index]);
+  }
+  out << "\t] , [\n";
+  writeCutoffOutputPort(out, lv2port::kCurrentCutoff, lv2port::kCurrentCutoffSymbol,
+                        stereo ? "Current Cutoff L" : lv2port::kCurrentCutoffName);
+  out << "\t] , [\n";
+  writeTransportPort(out);
+  for (const ExtraControl& port : kSyncControls) {
+    out << "\t] , [\n";
+    writeExtraControlPort(out, port);
+  }
+  if (stereo) {
+    out << "\t] , [\n";
+    writeAudioPort(out, "InputPort", lv2port::kAudioInRight, lv2port::kAudioInRightSymbol, "In R");
+    out << "\t] , [\n";
+    writeAudioPort(out, "OutputPort", lv2port::kAudioOutRight, lv2port::kAudioOutRightSymbol, "Out R");
+    out << "\t] , [\n";
+    writeCutoffOutputPort(out, lv2port::kCurrentCutoffRight, lv2port::kCurrentCutoffRightSymbol,
+                          "Current Cutoff R");
+    for (const ExtraControl& port : kStereoControls) {
+      out << "\t] , [\n";
+      writeExtraControlPort(out, port);
+    }
+  }
+  out << "\t] .\n";
 }
 
 // A preset's subject and the lines the manifest and its own file share.
 void writePresetHead(std::ostream& out, const LabelledPreset& preset) {
   out << presetUri(preset) << "\n"
       << "\ta pset:Preset ;\n"
-      << "\tlv2:appliesTo " << uri(lv2port::kPluginUri) << " ;\n"
+      << "\tlv2:appliesTo " << uri(lv2port::kPluginUri) << " , " << uri(lv2port::kStereoPluginUri) << " ;\n"
       << "\trdfs:label " << turtleString(preset.label) << " ;\n";
 }
 
@@ -150,38 +248,23 @@ std::vector<LabelledPreset> labelledPresets(const std::vector<std::string>& name
 std::string presetFileName(const LabelledPreset& preset) { return "presets/" + preset.slug + ".ttl"; }
 
 void writePluginTurtle(std::ostream& out, const float (&defaults)[kNumParams]) {
-  out << kPrefixes << uri(lv2port::kPluginUri) << "\n"
-      << "\ta lv2:Plugin , lv2:LowpassPlugin , doap:Project ;\n"
-      << "\tdoap:name \"morvel\" ;\n"
-      << "\tdoap:maintainer [ foaf:name \"larkhollow\" ] ;\n"
-      << "\tdoap:license <" << lv2port::kLicenseUri << "> ;\n"
-      << "\tlv2:minorVersion 0 ;\n"
-      << "\tlv2:microVersion 0 ;\n"
-      << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
-      << "\tlv2:extensionData state:interface ;\n"
-      << "\tlv2:port [\n";
-  writeAudioPort(out, "InputPort", lv2port::kAudioIn, lv2port::kAudioInSymbol, "In");
-  out << "\t] , [\n";
-  writeAudioPort(out, "OutputPort", lv2port::kAudioOut, lv2port::kAudioOutSymbol, "Out");
-  for (std::int32_t index = 0; index < kNumParams; ++index) {
-    out << "\t] , [\n";
-    writeControlPort(out, index, defaults[index]);
-  }
-  out << "\t] , [\n";
-  writeCurrentCutoffPort(out);
-  out << "\t] .\n";
+  out << kPrefixes;
+  writePlugin(out, defaults, false);
+  out << "\n";
+  writePlugin(out, defaults, true);
 }
 
 void writeManifest(std::ostream& out, const std::string& binary, const std::string& pluginTurtle,
                    const std::vector<LabelledPreset>& presets) {
-  out << kPrefixes << uri(lv2port::kPluginUri) << "\n"
-      << "\ta lv2:Plugin ;\n"
-      << "\tlv2:binary " << uri(binary) << " ;\n"
-      << "\trdfs:seeAlso " << uri(pluginTurtle) << " .\n";
+  out << kPrefixes;
+  for (const char* plugin : kPluginUris)
+    out << uri(plugin) << "\n"
+        << "\ta lv2:Plugin ;\n"
+        << "\tlv2:binary " << uri(binary) << " ;\n"
+        << "\trdfs:seeAlso " << uri(pluginTurtle) << " .\n\n";
   for (const LabelledPreset& preset : presets) {
-    out << "\n";
     writePresetHead(out, preset);
-    out << "\trdfs:seeAlso " << uri(presetFileName(preset)) << " .\n";
+    out << "\trdfs:seeAlso " << uri(presetFileName(preset)) << " .\n\n";
   }
 }
 

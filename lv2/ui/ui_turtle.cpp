@@ -12,12 +12,16 @@ namespace {
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
+// The stereo plug-in shares the mono one's port indices, so one panel
+// serves both.
+constexpr const char* kPluginUris[] = {lv2port::kPluginUri, lv2port::kStereoPluginUri};
+
 }  // namespace
 
 void writeUiManifest(std::ostream& out) {
+  for (const char* plugin : kPluginUris)
+    out << "\n" << uri(plugin) << "\n\t" << uri(LV2_UI__ui) << " " << uri(lv2ui::kUiUri) << " .\n";
   out << "\n"
-      << uri(lv2port::kPluginUri) << "\n"
-      << "\t" << uri(LV2_UI__ui) << " " << uri(lv2ui::kUiUri) << " .\n\n"
       << uri(lv2ui::kUiUri) << "\n"
       << "\ta " << uri(LV2_UI__X11UI) << " ;\n"
       << "\t" << uri(LV2_UI__binary) << " " << uri(lv2ui::kUiBinary) << " ;\n"
@@ -35,9 +39,11 @@ void writeUiTurtle(std::ostream& out) {
       << "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
       << "\tlv2:optionalFeature ui:touch , ui:fixedSize , ui:noUserResize ;\n"
       << "\tlv2:extensionData ui:idleInterface ;\n"
-      << "\tui:portNotification [\n"
-      << "\t\tui:plugin " << uri(lv2port::kPluginUri) << " ;\n"
-      << "\t\tlv2:symbol \"" << lv2port::kCurrentCutoffSymbol << "\" ;\n"
-      << "\t\tui:protocol ui:floatProtocol\n"
-      << "\t] .\n";
+      << "\tui:portNotification";
+  for (const char* plugin : kPluginUris)
+    out << (plugin == kPluginUris[0] ? " [\n" : " , [\n") << "\t\tui:plugin " << uri(plugin) << " ;\n"
+        << "\t\tlv2:symbol \"" << lv2port::kCurrentCutoffSymbol << "\" ;\n"
+        << "\t\tui:protocol ui:floatProtocol\n"
+        << "\t]";
+  out << " .\n";
 }

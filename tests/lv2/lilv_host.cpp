@@ -1,6 +1,8 @@
 #include "tests/lv2/lilv_host.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/time/time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -30,15 +32,15 @@ std::string Lv2World::bundlePath() {
   return chosen && *chosen ? chosen : MORVEL_LV2_BUNDLE_PATH;
 }
 
-Lv2World::Lv2World(const std::string& bundle) : lilvWorld(lilv_world_new()) {
+Lv2World::Lv2World(const std::string& bundle, const char* pluginUri) : lilvWorld(lilv_world_new()) {
   // This bundle only: an installed copy elsewhere must not stand in for it.
   LilvNode* bundleUri = lilv_new_file_uri(lilvWorld, nullptr, (bundle + "/").c_str());
   lilv_world_load_bundle(lilvWorld, bundleUri);
   lilv_node_free(bundleUri);
 
-  LilvNode* pluginUri = uri(lv2port::kPluginUri);
-  found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), pluginUri);
-  lilv_node_free(pluginUri);
+  LilvNode* wanted = uri(pluginUri);
+  found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), wanted);
+  lilv_node_free(wanted);
 
   mapFeature = {LV2_URID__map, map.map()};
   unmapFeature = {LV2_URID__unmap, map.unmap()};
@@ -59,15 +61,38 @@ float portDefault(const LilvPlugin* plugin, const LilvPort* port) {
   return result;
 }
 
-Lv2Instance::Lv2Instance(Lv2World& owner, double sampleRate) : world(owner) {
+struct Lv2Instance::Events {
+  explicit Events(LV2_URID_Map* map) {
+    lv2_atom_forge_init(&forge, map);
+    start();
+  }
+  void start() {
+    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+  }
+  alignas(8) std::uint8_t buffer[8192] = {};
+  LV2_Atom_Forge forge;
+  LV2_Atom_Forge_Frame sequence;
+};
+
+Lv2Instance::Lv2Instance(Lv2World& owner, double sampleRate)
+    : world(owner), events(std::make_unique<Events>(owner.urids().map())) {
   const LilvPlugin* plugin = world.plugin();
   if (!plugin) return;
   instance = lilv_plugin_instantiate(plugin, sampleRate, world.features());
   if (!instance) return;
-  for (std::uint32_t port = lv2port::kFirstParameter; port < lv2port::kCurrentCutoff; ++port)
-    controls[port] = portDefault(plugin, lilv_plugin_get_port_by_index(plugin, port));
-  for (std::uint32_t port = lv2port::kFirstParameter; port < lv2port::kNumPorts; ++port)
-    lilv_instance_connect_port(instance, port, &controls[port]);
+  LilvNode* controlClass = world.uri(LV2_CORE__ControlPort);
+  LilvNode* atomClass = world.uri(LV2_ATOM__AtomPort);
+  for (std::uint32_t port = 0; port < lilv_plugin_get_num_ports(plugin); ++port) {
+    const LilvPort* described = lilv_plugin_get_port_by_index(plugin, port);
+    if (lilv_port_is_a(plugin, described, controlClass)) {
+      controls[port] = portDefault(plugin, described);
+      lilv_instance_connect_port(instance, port, &controls[port]);
+    }
+    if (lilv_port_is_a(plugin, described, atomClass)) lilv_instance_connect_port(instance, port, events->buffer);
+  }
+  lilv_node_free(controlClass);
+  lilv_node_free(atomClass);
   lilv_instance_activate(instance);
 }
 
@@ -77,10 +102,39 @@ Lv2Instance::~Lv2Instance() {
   lilv_instance_free(instance);
 }
 
+void Lv2Instance::sendPosition(std::uint32_t frame, const std::vector<PositionProperty>& properties) {
+  UridMap& urids = world.urids();
+  LV2_Atom_Forge& forge = events->forge;
+  LV2_Atom_Forge_Frame objectFrame;
+  lv2_atom_forge_frame_time(&forge, frame);
+  lv2_atom_forge_object(&forge, &objectFrame, 0, urids.idOf(LV2_TIME__Position));
+  for (const PositionProperty& p : properties) {
+    lv2_atom_forge_key(&forge, urids.idOf(p.key));
+    const std::string type = p.type;
+    if (type == LV2_ATOM__Float) lv2_atom_forge_float(&forge, static_cast<float>(p.value));
+    if (type == LV2_ATOM__Double) lv2_atom_forge_double(&forge, p.value);
+    if (type == LV2_ATOM__Int) lv2_atom_forge_int(&forge, static_cast<std::int32_t>(p.value));
+    if (type == LV2_ATOM__Long) lv2_atom_forge_long(&forge, static_cast<std::int64_t>(p.value));
+  }
+  lv2_atom_forge_pop(&forge, &objectFrame);
+}
+
+void Lv2Instance::runEvents(std::uint32_t count) {
+  lv2_atom_forge_pop(&events->forge, &events->sequence);
+  lilv_instance_run(instance, count);
+  events->start();
+}
+
 void Lv2Instance::run(const float* input, float* output, std::uint32_t count) {
   lilv_instance_connect_port(instance, lv2port::kAudioIn, const_cast<float*>(input));
   lilv_instance_connect_port(instance, lv2port::kAudioOut, output);
-  lilv_instance_run(instance, count);
+  runEvents(count);
+}
+
+void Lv2Instance::run(const float* const (&inputs)[2], float* const (&outputs)[2], std::uint32_t count) {
+  lilv_instance_connect_port(instance, lv2port::kAudioInRight, const_cast<float*>(inputs[1]));
+  lilv_instance_connect_port(instance, lv2port::kAudioOutRight, outputs[1]);
+  run(inputs[0], outputs[0], count);
 }
 
 namespace {
@@ -96,7 +150,7 @@ std::uint32_t portIndexOf(const PortValues& values, const char* symbol) {
   LilvNode* node = lilv_new_string(values.world, symbol);
   const LilvPort* port = lilv_plugin_get_port_by_symbol(values.plugin, node);
   lilv_node_free(node);
-  return port ? lilv_port_get_index(values.plugin, port) : lv2port::kNumPorts;
+  return port ? lilv_port_get_index(values.plugin, port) : lv2port::kNumStereoPorts;
 }
 
 const void* portValue(const char* symbol, void* data, uint32_t* size, uint32_t* type) {
@@ -112,7 +166,8 @@ const void* portValue(const char* symbol, void* data, uint32_t* size, uint32_t* 
 void setPortValue(const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
   auto& values = *static_cast<PortValues*>(data);
   const std::uint32_t index = portIndexOf(values, symbol);
-  if (index >= lv2port::kCurrentCutoff || size != sizeof(float) || type != values.floatType) return;
+  // lilv restores input control ports only; an unknown symbol has no index.
+  if (index >= lv2port::kNumStereoPorts || size != sizeof(float) || type != values.floatType) return;
   float number;
   std::memcpy(&number, value, sizeof number);
   values.instance->setControl(index, number);

@@ -30,7 +30,7 @@ class UridMap {
 
 class Lv2World {
  public:
-  explicit Lv2World(const std::string& bundle = bundlePath());
+  explicit Lv2World(const std::string& bundle = bundlePath(), const char* pluginUri = lv2port::kPluginUri);
   ~Lv2World();
   Lv2World(const Lv2World&) = delete;
   Lv2World& operator=(const Lv2World&) = delete;
@@ -53,7 +53,17 @@ class Lv2World {
   const LV2_Feature* featureList[3];
 };
 
-// One instance with its control values; each run hands it one block.
+// One property of a time:Position event, as a host writes it: the time:
+// property's URI, the value and its atom type (LV2_ATOM__Float, __Double,
+// __Int or __Long).
+struct PositionProperty {
+  const char* key;
+  double value;
+  const char* type;
+};
+
+// One instance with its control values; each run hands it one block and the
+// events queued for it.
 class Lv2Instance {
  public:
   Lv2Instance(Lv2World& world, double sampleRate);
@@ -71,6 +81,10 @@ class Lv2Instance {
 
   // In place when input == output.
   void run(const float* input, float* output, std::uint32_t count);
+  // The stereo plug-in's left and right channels.
+  void run(const float* const (&inputs)[2], float* const (&outputs)[2], std::uint32_t count);
+  // A time:Position event at a frame of the next run's block.
+  void sendPosition(std::uint32_t frame, const std::vector<PositionProperty>& properties);
 
   // The host's side of a session: the state with the port values, as text,
   // and back into this instance.
@@ -82,9 +96,15 @@ class Lv2Instance {
  private:
   bool restore(LilvState* state);
 
+  void runEvents(std::uint32_t count);
+
   Lv2World& world;
   LilvInstance* instance = nullptr;
-  float controls[lv2port::kNumPorts] = {};
+  float controls[lv2port::kNumStereoPorts] = {};
+  // The control port's sequence (its forge kept out of this header, whose
+  // users may have Xlib's macros).
+  struct Events;
+  std::unique_ptr<Events> events;
 };
 
 // The port's lv2:default, 0 when it has none.
