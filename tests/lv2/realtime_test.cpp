@@ -1,7 +1,9 @@
 // run() under the validator's real-time interposer (preloaded): no
-// allocation, lock, wait or system call at any block size, on port changes
-// or after a preset or session restore.
+// allocation, lock, wait or system call at any block size, on port changes,
+// after a preset or session restore, in stereo and while synced.
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/time/time.h>
 
 #include <vector>
 
@@ -38,6 +40,36 @@ TEST(Lv2Realtime, RunCallsNothingTheAudioThreadMustNot) {
       EXPECT_EQ(probe.total(), 0u) << "block " << block << ": " << describeCounts(probe.counted());
     }
   }
+}
+
+// The stereo plug-in, linked with a phase and unlinked, with its LFO synced
+// to a transport whose positions arrive at the block's start and within it.
+TEST(Lv2Realtime, StereoAndTempoSyncCallNothingTheAudioThreadMustNot) {
+  const RtProbe probe;
+  ASSERT_TRUE(probe.available()) << RtProbe::howToEnable();
+  Lv2World world(Lv2World::bundlePath(), lv2port::kStereoPluginUri);
+  ASSERT_NE(world.plugin(), nullptr);
+  Lv2Instance instance(world, 48000);
+  ASSERT_TRUE(instance.loaded());
+  std::vector<float> left(4096, 0.25f), right(4096, -0.5f), outLeft(4096), outRight(4096);
+  const std::vector<PositionProperty> position = {{LV2_TIME__beatsPerMinute, 120, LV2_ATOM__Float},
+                                                  {LV2_TIME__speed, 1, LV2_ATOM__Float},
+                                                  {LV2_TIME__bar, 3, LV2_ATOM__Long},
+                                                  {LV2_TIME__barBeat, 1.5, LV2_ATOM__Double}};
+  const std::uint32_t blocks[] = {1, 7, 256, 1000, 4096};
+  for (const float link : {1.0f, 0.0f})
+    for (const std::uint32_t block : blocks) {
+      instance.setControl(lv2port::kLink, link);
+      instance.setControl(lv2port::kPhase, 90);
+      instance.setControl(lv2port::kSync, 1);
+      instance.sendPosition(0, position);
+      instance.sendPosition(block / 2, position);
+      probe.reset();
+      probe.enter();
+      instance.run({left.data(), right.data()}, {outLeft.data(), outRight.data()}, block);
+      probe.leave();
+      EXPECT_EQ(probe.total(), 0u) << "link " << link << ", block " << block << ": " << describeCounts(probe.counted());
+    }
 }
 
 }  // namespace
