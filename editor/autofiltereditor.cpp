@@ -19,8 +19,8 @@ bool inCutoffGroup(std::int32_t index) {
 
 }  // namespace
 
-AutoFilterEditor::AutoFilterEditor(EditorParameters& parameters)
-    : parameters(parameters), background(new CBitmap(kPanelBitmapId)) {}
+AutoFilterEditor::AutoFilterEditor(EditorParameters& parameters, CCoord scale)
+    : parameters(parameters), scale(scale == 2 ? 2 : 1), background(new CBitmap(kPanelBitmapId, this->scale)) {}
 
 AutoFilterEditor::~AutoFilterEditor() {
   // A host that destroys the effect with the window open would otherwise
@@ -31,7 +31,7 @@ AutoFilterEditor::~AutoFilterEditor() {
 
 void AutoFilterEditor::loadBitmaps() {
   for (std::int32_t slot = 0; slot < kNumEditorBitmaps; ++slot)
-    if (!bitmaps[slot]) bitmaps[slot] = new CBitmap(kEditorBitmapIds[slot]);
+    if (!bitmaps[slot]) bitmaps[slot] = new CBitmap(kEditorBitmapIds[slot], scale);
 }
 
 void AutoFilterEditor::releaseBitmaps() {
@@ -52,7 +52,7 @@ bool AutoFilterEditor::open(void* parentWindow) {
   windowThread.store(std::this_thread::get_id());
   windowOpen.store(true);
 
-  frame = new CFrame(CRect(0, 0, getWidth(), getHeight()), parentWindow, this);
+  frame = new CFrame(CRect(0, 0, getWidth(), getHeight()), parentWindow, this, scale);
   if (parentWindow && !frame->hasSystemWindow()) {
     close();  // the host's window cannot hold ours (gone, or no window system)
     return false;

@@ -17,14 +17,20 @@
 
 class AutoFilterEditor : public CFrameOwner, public CControlListener {
  public:
-  explicit AutoFilterEditor(EditorParameters& parameters);
+  // At scale 2 the panel is drawn at twice the resolution, from artwork and
+  // glyphs made at that size, for HiDPI screens.
+  explicit AutoFilterEditor(EditorParameters& parameters, CCoord scale = 1);
   ~AutoFilterEditor();
   AutoFilterEditor(const AutoFilterEditor&) = delete;
   AutoFilterEditor& operator=(const AutoFilterEditor&) = delete;
 
-  // The panel's size, known before the first opening.
+  // The panel's size in its own pixels, known before the first opening,
+  // and in the pixels of its window.
   CCoord getWidth() const { return background->getWidth(); }
   CCoord getHeight() const { return background->getHeight(); }
+  CCoord getScale() const { return scale; }
+  CCoord getWindowWidth() const { return getWidth() * scale; }
+  CCoord getWindowHeight() const { return getHeight() * scale; }
 
   // Builds the views from the current values, in a child of parentWindow (or
   // in no window when it is null); a second open replaces the first.
@@ -56,6 +62,7 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   bool onWindowThread() const { return std::this_thread::get_id() == windowThread.load(std::memory_order_relaxed); }
 
   EditorParameters& parameters;
+  CCoord scale;
   CFrame* frame = nullptr;
   CBitmap* background = nullptr;
   CBitmap* bitmaps[kNumEditorBitmaps] = {};

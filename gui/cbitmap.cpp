@@ -9,11 +9,15 @@
 namespace {
 
 std::atomic<int> liveBitmaps{0};
-constexpr long kCountedIds = 1024;
+constexpr long kCountedIds = 2 * kDoubleScaleResourceOffset;
 std::atomic<int> loadCounts[kCountedIds];
 std::atomic<int> decodeCounts[kCountedIds];
 
 bool isCounted(long resourceID) { return resourceID >= 0 && resourceID < kCountedIds; }
+
+long pictureOf(long resourceID, CCoord scale) {
+  return scale == 2 ? resourceID + kDoubleScaleResourceOffset : resourceID;
+}
 
 std::uint32_t readLE(const unsigned char* p, int bytes) {
   std::uint32_t v = 0;
@@ -23,16 +27,18 @@ std::uint32_t readLE(const unsigned char* p, int bytes) {
 
 }  // namespace
 
-CBitmap::CBitmap(long resourceID) : resourceID(resourceID) {
+CBitmap::CBitmap(long resourceID, CCoord scale) : resourceID(resourceID), scale(scale == 2 ? 2 : 1) {
   ++liveBitmaps;
-  if (isCounted(resourceID)) ++loadCounts[resourceID];
+  const long picture = pictureOf(resourceID, this->scale);
+  if (isCounted(picture)) ++loadCounts[picture];
 }
 
 void CBitmap::decodeResource() const {
   std::call_once(decodeOnce, [this] {
-    if (isCounted(resourceID)) ++decodeCounts[resourceID];
+    const long picture = pictureOf(resourceID, scale);
+    if (isCounted(picture)) ++decodeCounts[picture];
     BitmapResourceData data;
-    if (findBitmapResource(resourceID, data) && !image.decode(data.bytes, data.size)) image = Image{};
+    if (findBitmapResource(picture, data) && !image.decode(data.bytes, data.size)) image = Image{};
     isDecoded.store(true, std::memory_order_release);
   });
 }
@@ -41,9 +47,15 @@ CBitmap::~CBitmap() { --liveBitmaps; }
 
 int CBitmap::instances() { return liveBitmaps; }
 
-int CBitmap::loadsOf(long resourceID) { return isCounted(resourceID) ? loadCounts[resourceID].load() : 0; }
+int CBitmap::loadsOf(long resourceID, CCoord scale) {
+  const long picture = pictureOf(resourceID, scale);
+  return isCounted(picture) ? loadCounts[picture].load() : 0;
+}
 
-int CBitmap::decodesOf(long resourceID) { return isCounted(resourceID) ? decodeCounts[resourceID].load() : 0; }
+int CBitmap::decodesOf(long resourceID, CCoord scale) {
+  const long picture = pictureOf(resourceID, scale);
+  return isCounted(picture) ? decodeCounts[picture].load() : 0;
+}
 
 // An uncompressed 24- or 32-bit device-independent bitmap, rows bottom-up
 // unless the height is negative.

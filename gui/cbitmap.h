@@ -33,15 +33,24 @@ class CReferenceCounter {
   int references = 1;
 };
 
+// The picture of a resource id drawn at twice the resolution, for HiDPI
+// screens, is the resource of this id plus the offset.
+constexpr long kDoubleScaleResourceOffset = 1000;
+
 class CBitmap : public CReferenceCounter {
  public:
-  // A resource that is missing or unreadable gives a 0 x 0 bitmap.
-  explicit CBitmap(long resourceID);
+  // A resource that is missing or unreadable gives a 0 x 0 bitmap. At scale
+  // 2 the bitmap is the resource's picture drawn at twice the resolution;
+  // its width and height stay in frame pixels.
+  explicit CBitmap(long resourceID, CCoord scale = 1);
 
   long getResourceID() const { return resourceID; }
-  CCoord getWidth() const { return decoded().width; }
-  CCoord getHeight() const { return decoded().height; }
-  // 0x00RRGGBB, rows from the top.
+  CCoord getScale() const { return scale; }
+  CCoord getWidth() const { return decoded().width / scale; }
+  CCoord getHeight() const { return decoded().height / scale; }
+  CCoord getPixelWidth() const { return decoded().width; }
+  CCoord getPixelHeight() const { return decoded().height; }
+  // 0x00RRGGBB, rows from the top, in the picture's own pixels.
   std::uint32_t pixel(CCoord x, CCoord y) const {
     const Image& image = decoded();
     return image.pixels[static_cast<std::size_t>(y) * image.width + x];
@@ -55,8 +64,8 @@ class CBitmap : public CReferenceCounter {
   // was decoded: lets tests see that bitmaps are shared, released and
   // decoded only when used.
   static int instances();
-  static int loadsOf(long resourceID);
-  static int decodesOf(long resourceID);
+  static int loadsOf(long resourceID, CCoord scale = 1);
+  static int decodesOf(long resourceID, CCoord scale = 1);
 
  protected:
   ~CBitmap() override;
@@ -76,6 +85,7 @@ class CBitmap : public CReferenceCounter {
   void decodeResource() const;
 
   long resourceID;
+  CCoord scale;
   mutable Image image;
   mutable std::once_flag decodeOnce;
   mutable std::atomic<bool> isDecoded{false};

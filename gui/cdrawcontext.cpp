@@ -10,17 +10,19 @@ std::uint32_t packColor(const CColor& color) {
   return (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
 }
 
-CDrawContext::CDrawContext(CPixelBuffer& buffer) : buffer(buffer), clip(0, 0, buffer.width, buffer.height) {}
+CDrawContext::CDrawContext(CPixelBuffer& buffer, CCoord scale)
+    : buffer(buffer), scale(scale), clip(0, 0, buffer.width, buffer.height) {}
 
 void CDrawContext::setClipRect(const CRect& newClip) {
-  clip = newClip.intersection(CRect(0, 0, buffer.width, buffer.height));
+  clip = newClip.scaled(scale).intersection(CRect(0, 0, buffer.width, buffer.height));
 }
 
-void CDrawContext::fillRect(const CRect& rect, const CColor& color) {
-  const CRect r = rect.intersection(clip);
-  const std::uint32_t packed = packColor(color);
+void CDrawContext::fillRect(const CRect& rect, const CColor& color) { fillPixels(rect.scaled(scale), packColor(color)); }
+
+void CDrawContext::fillPixels(const CRect& pixels, std::uint32_t color) {
+  const CRect r = pixels.intersection(clip);
   for (CCoord y = r.top; y < r.bottom; ++y)
-    for (CCoord x = r.left; x < r.right; ++x) buffer.pixels[static_cast<std::size_t>(y) * buffer.width + x] = packed;
+    for (CCoord x = r.left; x < r.right; ++x) buffer.pixels[static_cast<std::size_t>(y) * buffer.width + x] = color;
 }
 
 void CDrawContext::frameRect(const CRect& rect, const CColor& color) {
@@ -30,11 +32,16 @@ void CDrawContext::frameRect(const CRect& rect, const CColor& color) {
   fillRect(CRect(rect.right - 1, rect.top, rect.right, rect.bottom), color);
 }
 
+// A bitmap drawn at another scale than its own would be cut or stretched
+// wrongly, so it is left out; the editor loads each set at its frame's scale.
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& rect, const CPoint& offset, bool whiteTransparent) {
+  if (bitmap.getScale() != scale) return;
   // The destination, cut to where both the clip and the bitmap reach.
-  CRect r = rect.intersection(clip);
-  const CRect source(rect.left - offset.h, rect.top - offset.v, rect.left - offset.h + bitmap.getWidth(),
-                     rect.top - offset.v + bitmap.getHeight());
+  const CRect target = rect.scaled(scale);
+  const CPoint shift(offset.h * scale, offset.v * scale);
+  CRect r = target.intersection(clip);
+  const CRect source(target.left - shift.h, target.top - shift.v, target.left - shift.h + bitmap.getPixelWidth(),
+                     target.top - shift.v + bitmap.getPixelHeight());
   r = r.intersection(source);
   for (CCoord y = r.top; y < r.bottom; ++y) {
     std::uint32_t* out = &buffer.pixels[static_cast<std::size_t>(y) * buffer.width];
@@ -45,10 +52,10 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& rect, const CP
   }
 }
 
-const GlyphSet& CDrawContext::glyphsOf(CFont) { return kSmallFont; }
+const GlyphSet& CDrawContext::glyphsOf(CFont, CCoord scale) { return scale == 2 ? kSmallFont2x : kSmallFont; }
 
-CCoord CDrawContext::stringWidth(const char* text, CFont font) {
-  const GlyphSet& set = glyphsOf(font);
+CCoord CDrawContext::stringWidth(const char* text, CFont font, CCoord scale) {
+  const GlyphSet& set = glyphsOf(font, scale);
   CCoord w = 0;
   for (const char* c = text; *c; ++c)
     if (const Glyph* g = set.find(*c)) w += g->advance;
@@ -57,15 +64,16 @@ CCoord CDrawContext::stringWidth(const char* text, CFont font) {
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align, CFont font,
                               const CColor& color) {
-  const GlyphSet& set = glyphsOf(font);
-  const CCoord width = stringWidth(text, font);
-  CCoord penX = rect.left + 1;
-  if (align == kCenterText) penX = rect.left + (rect.width() - width) / 2;
-  if (align == kRightText) penX = rect.right - 1 - width;
-  const CCoord baseline = rect.top + (rect.height() - (set.ascent + set.descent)) / 2 + set.ascent;
+  const GlyphSet& set = glyphsOf(font, scale);
+  const CCoord width = stringWidth(text, font, scale);
+  const CRect box = rect.scaled(scale);
+  CCoord penX = box.left + scale;
+  if (align == kCenterText) penX = box.left + (box.width() - width) / 2;
+  if (align == kRightText) penX = box.right - scale - width;
+  const CCoord baseline = box.top + (box.height() - (set.ascent + set.descent)) / 2 + set.ascent;
 
   const CRect saved = clip;
-  setClipRect(clip.intersection(rect));
+  clip = clip.intersection(box);
   const std::uint32_t packed = packColor(color);
   for (const char* c = text; *c; ++c) {
     const Glyph* g = set.find(*c);

@@ -1,5 +1,9 @@
 // The one renderer of the kit: draws into a frame's pixel buffer, clipped to
 // a rectangle. Every backend shows the same pixels.
+//
+// Callers speak in frame pixels; a context of scale 2 draws each of them as
+// 2 x 2 pixels of its buffer, with bitmaps and glyphs drawn at that
+// resolution, so the views never know the scale.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +46,11 @@ std::uint32_t packColor(const CColor& color);
 
 class CDrawContext {
  public:
-  explicit CDrawContext(CPixelBuffer& buffer);
+  explicit CDrawContext(CPixelBuffer& buffer, CCoord scale = 1);
 
   // Drawing never leaves this rectangle, nor the buffer.
   void setClipRect(const CRect& clip);
-  const CRect& getClipRect() const { return clip; }
+  CCoord getScale() const { return scale; }
 
   void fillRect(const CRect& rect, const CColor& color);
   void frameRect(const CRect& rect, const CColor& color);
@@ -56,13 +60,16 @@ class CDrawContext {
   // One line, vertically centred in rect.
   void drawString(const char* text, const CRect& rect, CHoriTxtAlign align, CFont font, const CColor& color);
 
-  static const GlyphSet& glyphsOf(CFont font);
-  static CCoord stringWidth(const char* text, CFont font);
+  static const GlyphSet& glyphsOf(CFont font, CCoord scale = 1);
+  // In the buffer's pixels at that scale.
+  static CCoord stringWidth(const char* text, CFont font, CCoord scale = 1);
 
  private:
+  void fillPixels(const CRect& pixels, std::uint32_t color);
   void blend(CCoord x, CCoord y, std::uint32_t color, unsigned coverage);
   void drawGlyph(const Glyph& glyph, const GlyphSet& set, CCoord penX, CCoord baseline, std::uint32_t color);
 
   CPixelBuffer& buffer;
-  CRect clip;
+  CCoord scale;
+  CRect clip;  // in the buffer's pixels
 };

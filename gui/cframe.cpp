@@ -3,8 +3,9 @@
 #include "gui/cbitmap.h"
 #include "gui/platform/window.h"
 
-CFrame::CFrame(const CRect& size, void* parentWindow, CFrameOwner* editor) : size(size), editor(editor) {
-  buffer.resize(size.width(), size.height());
+CFrame::CFrame(const CRect& size, void* parentWindow, CFrameOwner* editor, CCoord scale)
+    : size(size), editor(editor), scale(scale == 2 ? 2 : 1) {
+  buffer.resize(size.width() * this->scale, size.height() * this->scale);
   if (parentWindow) window = createSystemWindow(parentWindow, *this, buffer);
   if (!window) window = createHeadlessWindow();
 }
@@ -60,9 +61,9 @@ void CFrame::redrawView(CView* view) {
 // The background and every view that reaches into rect, in the order they
 // were added, so a part drawn alone looks as it does in the whole.
 void CFrame::redrawRect(const CRect& rect) {
-  const CRect area = rect.intersection(CRect(0, 0, buffer.width, buffer.height));
+  const CRect area = rect.intersection(CRect(0, 0, size.width(), size.height()));
   if (area.isEmpty()) return;
-  CDrawContext context(buffer);
+  CDrawContext context(buffer, scale);
   context.setClipRect(area);
   context.fillRect(area, kBlackCColor);
   if (background) background->draw(&context, CRect(0, 0, background->getWidth(), background->getHeight()));
@@ -71,7 +72,7 @@ void CFrame::redrawRect(const CRect& rect) {
     context.setClipRect(area.intersection(view->getViewSize()));
     view->draw(&context);
   }
-  window->present(area);
+  window->present(area.scaled(scale));
 }
 
 CView* CFrame::viewAt(const CPoint& where) const {
@@ -82,17 +83,19 @@ CView* CFrame::viewAt(const CPoint& where) const {
 }
 
 void CFrame::onMouseDown(CPoint where, long buttons) {
+  where = inFrame(where);
   CView* target = viewAt(where);
   if (!target) return;
   mouseCapture = target;
   lastClicked = target;
-  CDrawContext context(buffer);
+  CDrawContext context(buffer, scale);
   target->mouse(&context, where, buttons);
 }
 
 void CFrame::onMouseMoved(CPoint where, long buttons) {
   if (!mouseCapture) return;
-  CDrawContext context(buffer);
+  where = inFrame(where);
+  CDrawContext context(buffer, scale);
   mouseCapture->onMouseMoved(&context, where, buttons);
 }
 
@@ -100,20 +103,22 @@ void CFrame::onMouseUp(CPoint where, long buttons) {
   if (!mouseCapture) return;
   CView* target = mouseCapture;
   mouseCapture = nullptr;
-  CDrawContext context(buffer);
+  where = inFrame(where);
+  CDrawContext context(buffer, scale);
   target->onMouseUp(&context, where, buttons);
 }
 
 bool CFrame::onKeyDown(const CKeyEvent& key) {
   CView* target = lastClicked ? lastClicked : defaultKeyTarget;
   if (!target) return false;
-  CDrawContext context(buffer);
+  CDrawContext context(buffer, scale);
   return target->onKeyDown(&context, key);
 }
 
 bool CFrame::onWheel(CPoint where, float distance, long buttons) {
+  where = inFrame(where);
   CView* target = mouseCapture ? nullptr : viewAt(where);
   if (!target) return false;
-  CDrawContext context(buffer);
+  CDrawContext context(buffer, scale);
   return target->onWheel(&context, where, distance, buttons);
 }

@@ -1,6 +1,10 @@
 // The editor's window: owns the views and the pixel buffer they draw into,
 // routes mouse and keys to them and shows the buffer through a platform
 // window (none when it has no parent window).
+//
+// The views live in frame pixels. At scale 2 the buffer and the window have
+// twice as many pixels each way, for HiDPI screens: the draw context draws
+// every frame pixel as 2 x 2, and input arrives in window pixels.
 #pragma once
 
 #include <memory>
@@ -30,7 +34,7 @@ class CFrameOwner {
 class CFrame {
  public:
   // A null parentWindow gives a frame without a window.
-  CFrame(const CRect& size, void* parentWindow, CFrameOwner* editor);
+  CFrame(const CRect& size, void* parentWindow, CFrameOwner* editor, CCoord scale = 1);
   ~CFrame();
   CFrame(const CFrame&) = delete;
   CFrame& operator=(const CFrame&) = delete;
@@ -46,6 +50,7 @@ class CFrame {
   CView* getModalView() const { return modalView; }
   CFrameOwner* getEditor() const { return editor; }
   const CRect& getViewSize() const { return size; }
+  CCoord getScale() const { return scale; }
 
   // Takes the window's input, then draws the views whose value changed.
   void idle();
@@ -54,7 +59,8 @@ class CFrame {
   void redrawAll();
   void redrawView(CView* view);
 
-  // Input in frame pixels, from the platform window or a test.
+  // Input in window pixels (frame pixels times the scale), from the
+  // platform window or a test.
   void onMouseDown(CPoint where, long buttons);
   void onMouseMoved(CPoint where, long buttons);
   void onMouseUp(CPoint where, long buttons);
@@ -74,9 +80,11 @@ class CFrame {
  private:
   CView* viewAt(const CPoint& where) const;
   void redrawRect(const CRect& rect);
+  CPoint inFrame(CPoint windowPoint) const { return CPoint(windowPoint.h / scale, windowPoint.v / scale); }
 
   CRect size;
   CFrameOwner* editor;
+  CCoord scale;
   CBitmap* background = nullptr;
   std::vector<CView*> views;
   CView* modalView = nullptr;

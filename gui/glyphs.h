@@ -25,5 +25,7 @@ struct GlyphSet {
   }
 };
 
-// Arial-metric sans-serif with a 9-pixel character height.
+// Arial-metric sans-serif with a 9-pixel character height, and the same at
+// 18 pixels for panels drawn at twice the resolution.
 extern const GlyphSet kSmallFont;
+extern const GlyphSet kSmallFont2x;

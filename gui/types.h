@@ -29,6 +29,10 @@ struct CRect {
   }
   CRect intersection(const CRect& other) const;
   CRect& offset(CCoord dx, CCoord dy);
+  // The same area in pixels that are 1 / factor as wide.
+  constexpr CRect scaled(CCoord factor) const {
+    return CRect(left * factor, top * factor, right * factor, bottom * factor);
+  }
 
   CCoord left = 0;
   CCoord top = 0;

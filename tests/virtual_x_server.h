@@ -59,9 +59,10 @@ class VirtualXServer {
     if (pipe(ready) != 0) return false;
     // -noreset: a server resets when its last client leaves, and refuses the
     // next one meanwhile; tests whose host processes come and go one after
-    // another must find it listening.
+    // another must find it listening. The screen holds the panel drawn at
+    // twice its size: pixels read back from off the screen do not exist.
     std::vector<std::string> words = {"Xvfb",   ":" + std::to_string(number), "-displayfd", std::to_string(ready[1]),
-                                      "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
+                                      "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"};
     words.insert(words.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -2,8 +2,9 @@
 
 #include "lv2/ports.h"
 
-Lv2Editor::Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch)
-    : write(write), controller(controller), touchFeature(touch), editor(*this) {
+Lv2Editor::Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
+                     CCoord scale)
+    : write(write), controller(controller), touchFeature(touch), editor(*this, scale) {
   // Until the host's first port events, the ports' defaults.
   for (std::int32_t i = 0; i < kNumParams; ++i) values[i] = kParameters[i].defaultValue;
 }

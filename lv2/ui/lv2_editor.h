@@ -11,14 +11,15 @@
 
 class Lv2Editor final : private EditorParameters {
  public:
-  Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch);
+  // scale 2 draws the panel at twice the resolution.
+  Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch, CCoord scale);
 
   // Opens the panel in a child of the host's X11 window.
   bool open(void* parentWindow) { return editor.open(parentWindow); }
-  // The child window, for the host.
+  // The child window, for the host, and its size in the host's pixels.
   LV2UI_Widget widget() const;
-  CCoord getWidth() const { return editor.getWidth(); }
-  CCoord getHeight() const { return editor.getHeight(); }
+  CCoord getWidth() const { return editor.getWindowWidth(); }
+  CCoord getHeight() const { return editor.getWindowHeight(); }
 
   void portEvent(std::uint32_t port, float value);
   void idle() { editor.idle(); }

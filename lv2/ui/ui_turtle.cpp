@@ -1,7 +1,9 @@
 #include "lv2/ui/ui_turtle.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <string>
 
@@ -29,15 +31,19 @@ void writeUiManifest(std::ostream& out) {
 }
 
 // The panel needs the host's window to sit in and its idle calls to draw
-// and take input; its size never changes, and it brackets drags where the
-// host offers that. The host sends it the Current Cutoff output.
+// and take input; its size never changes once open, and it brackets drags
+// where the host offers that. A host's scale factor picks the panel drawn
+// at 1x or at 2x. The host sends it the Current Cutoff output.
 void writeUiTurtle(std::ostream& out) {
   out << "@prefix lv2: <" LV2_CORE_PREFIX "> .\n"
-      << "@prefix ui: <" LV2_UI_PREFIX "> .\n\n"
+      << "@prefix opts: <" LV2_OPTIONS_PREFIX "> .\n"
+      << "@prefix ui: <" LV2_UI_PREFIX "> .\n"
+      << "@prefix urid: <" LV2_URID_PREFIX "> .\n\n"
       << uri(lv2ui::kUiUri) << "\n"
       << "\ta ui:X11UI ;\n"
       << "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
-      << "\tlv2:optionalFeature ui:touch , ui:fixedSize , ui:noUserResize ;\n"
+      << "\tlv2:optionalFeature ui:touch , ui:fixedSize , ui:noUserResize , opts:options , urid:map ;\n"
+      << "\topts:supportedOption ui:scaleFactor ;\n"
       << "\tlv2:extensionData ui:idleInterface ;\n"
       << "\tui:portNotification";
   for (const char* plugin : kPluginUris)

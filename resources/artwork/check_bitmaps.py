@@ -3,7 +3,9 @@
 
     python3 resources/artwork/check_bitmaps.py [bitmap folder]
 
-Reads the files with its own BMP parser (standard library only), so it also
+Checks both sets: the panel's own size (<id>.bmp) and the HiDPI set at twice
+the resolution (<id + 1000>.bmp), each against the same rules in its own
+pixels. Reads the files with its own BMP parser (standard library only), so it also
 checks the header fields the resource compiler and the Linux embedding read.
 Exits non-zero and lists every problem found.
 """
@@ -26,6 +28,7 @@ VISIBLE_ROWS = {119: range(0, 20), 120: range(0, 20), 121: range(0, 20), 123: ra
                 122: range(0, 9), 124: range(1, 6), 125: range(0, 6)}
 DISPLAY_ROWS = [(23, 30, 244), (50, 57, 242), (77, 84, 240), (104, 111, 239), (131, 138, 239)]
 DISPLAY_X = (90, 140)   # the displays draw the panel from x 90 into 96..140
+SCALED_ID_OFFSET = 1000  # the 2x picture of bitmap id
 
 
 class Bmp:
@@ -63,12 +66,12 @@ class Bmp:
         return [row[:] for row in self.rows[index * height:(index + 1) * height]]
 
 
-def pointer_angle(img):
+def pointer_angle(img, k):
     """Clockwise degrees from straight up of the light pointer on the dark knob."""
     sx = sy = total = 0.0
     for y, row in enumerate(img):
         for x, p in enumerate(row):
-            dx, dy = x - 15, y - 15
+            dx, dy = (x + 0.5) / k - 15.5, (y + 0.5) / k - 15.5
             if 3 <= math.hypot(dx, dy) <= 10 and p != WHITE and min(p) > 150:
                 weight = min(p) - 150
                 sx, sy, total = sx + dx * weight, sy + dy * weight, total + weight
@@ -77,21 +80,21 @@ def pointer_angle(img):
     return math.degrees(math.atan2(sx / total, -sy / total))
 
 
-def check_knob_strip(bid, bmp, count):
+def check_knob_strip(bid, bmp, count, k):
     problems = []
-    images = [bmp.image(i, 31) for i in range(count)]
+    images = [bmp.image(i, 31 * k) for i in range(count)]
     if len({repr(i) for i in images}) != count:
         problems.append("%d: its %d images are not all different" % (bid, count))
     angles = []
     for i, img in enumerate(images):
-        for y in range(31):
-            for x in range(31):
-                r = math.hypot(x - 15, y - 15)
+        for y in range(31 * k):
+            for x in range(31 * k):
+                r = math.hypot((x + 0.5) / k - 15.5, (y + 0.5) / k - 15.5)
                 if r <= 10 and img[y][x] == WHITE:
                     problems.append("%d: image %d has pure white inside the knob at %d,%d" % (bid, i, x, y))
                 if r >= 14.5 and img[y][x] != WHITE:
                     problems.append("%d: image %d covers the panel at %d,%d" % (bid, i, x, y))
-        angles.append(pointer_angle(img))
+        angles.append(pointer_angle(img, k))
     if None in angles:
         problems.append("%d: an image has no visible pointer" % bid)
         return problems
@@ -106,10 +109,11 @@ def check_knob_strip(bid, bmp, count):
     return problems
 
 
-def check_handle(bid, bmp):
+def check_handle(bid, bmp, k):
     problems = []
     w, h = bmp.size
-    visible = VISIBLE_ROWS[bid]
+    rows = VISIBLE_ROWS[bid]
+    visible = range(rows.start * k, rows.stop * k)
     for y in range(h):
         for x in range(w):
             white = bmp.px(x, y) == WHITE
@@ -128,11 +132,11 @@ def check_handle(bid, bmp):
     return problems
 
 
-def check_panel(bmp):
+def check_panel(bmp, k):
     problems = []
     for top, bottom, level in DISPLAY_ROWS:
-        for y in range(top, bottom):
-            for x in range(*DISPLAY_X):
+        for y in range(top * k, bottom * k):
+            for x in range(DISPLAY_X[0] * k, DISPLAY_X[1] * k):
                 if bmp.px(x, y) != (level, level, level):
                     problems.append("118: display spot %d,%d is %r, expected grey %d"
                                     % (x, y, bmp.px(x, y), level))
@@ -140,28 +144,37 @@ def check_panel(bmp):
     return problems
 
 
-def check(folder):
+def check_set(folder, k):
     problems = []
-    for bid, size in sorted(SIZES.items()):
-        path = os.path.join(folder, "%d.bmp" % bid)
+    for bid, (w, h) in sorted(SIZES.items()):
+        name = bid + SCALED_ID_OFFSET * (k - 1)
+        path = os.path.join(folder, "%d.bmp" % name)
         if not os.path.exists(path):
-            problems.append("%d: missing" % bid)
+            problems.append("%d: missing" % name)
             continue
         with open(path, "rb") as f:
             bmp = Bmp(f.read())
-        problems += ["%d: %s" % (bid, p) for p in bmp.problems]
+        problems += ["%d: %s" % (name, p) for p in bmp.problems]
         if bmp.problems:
             continue
+        size = (w * k, h * k)
         if bmp.size != size:
-            problems.append("%d: size %dx%d, expected %dx%d" % ((bid,) + bmp.size + size))
+            problems.append("%d: size %dx%d, expected %dx%d" % ((name,) + bmp.size + size))
             continue
         if bid in STRIPS:
-            problems += check_knob_strip(bid, bmp, STRIPS[bid])
+            found = check_knob_strip(bid, bmp, STRIPS[bid], k)
         elif bid in VISIBLE_ROWS:
-            problems += check_handle(bid, bmp)
+            found = check_handle(bid, bmp, k)
         elif bid == 118:
-            problems += check_panel(bmp)
+            found = check_panel(bmp, k)
+        else:
+            found = []
+        problems += ["%s (%dx)" % (p, k) for p in found]
     return problems
+
+
+def check(folder):
+    return check_set(folder, 1) + check_set(folder, 2)
 
 
 def main(argv):

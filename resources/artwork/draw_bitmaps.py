@@ -5,7 +5,10 @@
 
 The output folder defaults to resources/bitmaps. Every picture is computed
 from the constants below, so the same program gives the same bytes on every
-run. Pure white is the GUI kit's transparent colour: knob and slider-handle
+run. Each is drawn twice: at the panel's own size as <id>.bmp, and at twice
+that resolution for HiDPI screens as <id + 1000>.bmp, from the same shapes
+and fonts (not by doubling pixels). The constants are in the panel's own
+pixels; SCALE turns them into the pixels of the picture being drawn. Pure white is the GUI kit's transparent colour: knob and slider-handle
 images use it for everything the panel should show through, and never
 inside the visible part of a picture.
 """
@@ -27,6 +30,8 @@ DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "bitmaps"))
 FONT_DIR = "/usr/share/fonts/truetype/liberation/"
 
 SS = 8  # supersampling factor for anti-aliased shapes
+SCALE = 1  # picture pixels per panel pixel, while a set is drawn
+SCALED_ID_OFFSET = 1000  # the 2x picture of bitmap id is id + 1000
 
 WHITE = (255, 255, 255)
 LABEL = (72, 72, 72)         # group titles
@@ -74,6 +79,7 @@ DISPLAYS = [  # rectangle, panel grey beneath it
 DISPLAY_BACK_X = 90           # displays draw the panel from here, 6 px further left
 ABOUT_HOT = (256, 1, 620, 45)
 
+PANEL_SIZE = (620, 177)
 LEFT_FRAME = (6, 4, 255, 163)
 HEADER = (258, 4, 615, 42)
 COLUMNS = [(258, 46, 381, 163), (386, 46, 517, 163), (522, 46, 615, 163)]
@@ -85,11 +91,64 @@ FILTER_TYPES = ["RESO", "FUSE", "LADDER"]
 
 def font(bold, size):
     name = "LiberationSans-Bold.ttf" if bold else "LiberationSans-Regular.ttf"
-    return ImageFont.truetype(FONT_DIR + name, size)
+    return ImageFont.truetype(FONT_DIR + name, size * SCALE)
 
 
-TITLE_FONT = font(True, 8)
-SMALL_FONT = font(True, 7)
+def set_scale(scale):
+    global SCALE, TITLE_FONT, SMALL_FONT
+    SCALE = scale
+    TITLE_FONT = font(True, 8)
+    SMALL_FONT = font(True, 7)
+
+
+set_scale(1)
+
+
+class Pen:
+    """ImageDraw in panel pixels: at SCALE 1 the calls go through as they
+    are; at a higher scale each panel pixel becomes a SCALE x SCALE block of
+    the shape, and text is set in the larger font."""
+
+    def __init__(self, img):
+        self.d = ImageDraw.Draw(img)
+
+    @staticmethod
+    def block(x0, y0, x1, y1):
+        """The picture pixels of the panel pixels x0..x1, y0..y1 (inclusive)."""
+        x0, x1 = sorted((x0, x1))
+        y0, y1 = sorted((y0, y1))
+        return (round(x0 * SCALE), round(y0 * SCALE), round((x1 + 1) * SCALE) - 1, round((y1 + 1) * SCALE) - 1)
+
+    def line(self, xy, fill, width=None):
+        if SCALE == 1:
+            self.d.line(xy, fill=fill, **({"width": width} if width else {}))
+        elif len(xy) == 4 and not isinstance(xy[0], tuple) and (xy[0] == xy[2] or xy[1] == xy[3]):
+            self.d.rectangle(self.block(*xy), fill=fill)
+        else:  # a polyline through the centres of panel pixels
+            half = (SCALE - 1) / 2
+            self.d.line([(x * SCALE + half, y * SCALE + half) for x, y in xy], fill=fill,
+                        width=(width or 1) * SCALE, joint="curve")
+
+    def rectangle(self, box, fill=None, outline=None):
+        if SCALE == 1:
+            self.d.rectangle(box, fill=fill, outline=outline)
+            return
+        x0, y0, x1, y1 = box
+        if fill is not None:
+            self.d.rectangle(self.block(x0, y0, x1, y1), fill=fill)
+        if outline is not None:
+            for edge in ((x0, y0, x1, y0), (x0, y1, x1, y1), (x0, y0, x0, y1), (x1, y0, x1, y1)):
+                self.d.rectangle(self.block(*edge), fill=outline)
+
+    def point(self, points, fill):
+        if SCALE == 1:
+            self.d.point(points, fill=fill)
+            return
+        for x, y in points:
+            self.d.rectangle(self.block(x, y, x, y), fill=fill)
+
+    def text(self, xy, s, font, fill, anchor):
+        self.d.text((xy[0] * SCALE, xy[1] * SCALE), s, font=font, fill=fill, anchor=anchor)
 
 
 # ---------------------------------------------------------------- output
@@ -132,19 +191,21 @@ def vertical_gradient(size, top, bottom):
 
 
 def text_width(s, f, tracking):
-    return sum(round(f.getlength(c)) for c in s) + tracking * (len(s) - 1)
+    """In picture pixels."""
+    return sum(round(f.getlength(c)) for c in s) + tracking * SCALE * (len(s) - 1)
 
 
 def draw_text(d, x, baseline, s, f, fill, tracking=1, align="left"):
     """Letter-spaced caps; x is the left edge, the centre or the right edge."""
     w = text_width(s, f, tracking)
+    x = round(x * SCALE)
     if align == "center":
         x -= w // 2
     elif align == "right":
         x -= w
     for c in s:
-        d.text((x, baseline), c, font=f, fill=fill, anchor="ls")
-        x += round(f.getlength(c)) + tracking
+        d.d.text((x, baseline * SCALE), c, font=f, fill=fill, anchor="ls")
+        x += round(f.getlength(c)) + tracking * SCALE
     return w
 
 
@@ -152,8 +213,8 @@ class Supersampled:
     """An anti-aliased drawing: colour on a known backdrop plus a coverage mask."""
 
     def __init__(self, size, backdrop):
-        self.size = size
-        big = (size[0] * SS, size[1] * SS)
+        self.size = (size[0] * SCALE, size[1] * SCALE)
+        big = (self.size[0] * SS, self.size[1] * SS)
         self.rgb = Image.new("RGB", big, backdrop)
         self.mask = Image.new("L", big, 0)
         self.d = ImageDraw.Draw(self.rgb)
@@ -161,7 +222,8 @@ class Supersampled:
 
     @staticmethod
     def box(x0, y0, x1, y1):
-        return (round(x0 * SS), round(y0 * SS), round(x1 * SS) - 1, round(y1 * SS) - 1)
+        k = SS * SCALE
+        return (round(x0 * k), round(y0 * k), round(x1 * k) - 1, round(y1 * k) - 1)
 
     def ellipse(self, cx, cy, r, fill, cover=True):
         b = self.box(cx - r, cy - r, cx + r, cy + r)
@@ -181,35 +243,37 @@ class Supersampled:
 
     def rounded(self, x0, y0, x1, y1, radius, fill=None, outline=None, cover=True):
         b = self.box(x0, y0, x1, y1)
-        self.d.rounded_rectangle(b, radius * SS, fill=fill, outline=outline,
-                                 width=SS if outline else 0)
+        k = SS * SCALE
+        self.d.rounded_rectangle(b, radius * k, fill=fill, outline=outline,
+                                 width=k if outline else 0)
         if cover:
-            self.m.rounded_rectangle(b, radius * SS, fill=255)
+            self.m.rounded_rectangle(b, radius * k, fill=255)
 
     def rounded_gradient(self, x0, y0, x1, y1, radius, top, bottom):
         b = self.box(x0, y0, x1, y1)
         shape = Image.new("L", self.rgb.size, 0)
-        ImageDraw.Draw(shape).rounded_rectangle(b, radius * SS, fill=255)
+        ImageDraw.Draw(shape).rounded_rectangle(b, radius * SS * SCALE, fill=255)
         grad = vertical_gradient((b[2] - b[0] + 1, b[3] - b[1] + 1), top, bottom)
         full = Image.new("RGB", self.rgb.size)
         full.paste(grad, (b[0], b[1]))
         self.rgb.paste(full, (0, 0), shape)
-        self.m.rounded_rectangle(b, radius * SS, fill=255)
+        self.m.rounded_rectangle(b, radius * SS * SCALE, fill=255)
 
     def polygon(self, points, fill, cover=True):
-        pts = [(round(x * SS), round(y * SS)) for x, y in points]
+        pts = [(round(x * SS * SCALE), round(y * SS * SCALE)) for x, y in points]
         self.d.polygon(pts, fill=fill)
         if cover:
             self.m.polygon(pts, fill=255)
 
     def line(self, points, fill, width, cover=True):
-        pts = [(round(x * SS), round(y * SS)) for x, y in points]
-        self.d.line(pts, fill=fill, width=round(width * SS), joint="curve")
-        r = width * SS / 2
+        k = SS * SCALE
+        pts = [(round(x * k), round(y * k)) for x, y in points]
+        self.d.line(pts, fill=fill, width=round(width * k), joint="curve")
+        r = width * k / 2
         for x, y in (pts[0], pts[-1]):  # round caps
             self.d.ellipse((x - r, y - r, x + r, y + r), fill=fill)
         if cover:
-            self.m.line(pts, fill=255, width=round(width * SS), joint="curve")
+            self.m.line(pts, fill=255, width=round(width * k), joint="curve")
             for x, y in (pts[0], pts[-1]):
                 self.m.ellipse((x - r, y - r, x + r, y + r), fill=255)
 
@@ -288,9 +352,9 @@ def knob_image(angle):
 
 
 def knob_strip(angles):
-    strip = Image.new("RGB", (31, 31 * len(angles)), WHITE)
+    strip = Image.new("RGB", (31 * SCALE, 31 * SCALE * len(angles)), WHITE)
     for i, a in enumerate(angles):
-        strip.paste(knob_image(a), (0, 31 * i))
+        strip.paste(knob_image(a), (0, 31 * SCALE * i))
     return strip
 
 
@@ -359,11 +423,11 @@ def marker(height, pointing_down, first_row, rows):
 # ---------------------------------------------------------------- on/off
 
 def onoff_strip():
-    img = Image.new("RGB", (8, 14))
+    img = Image.new("RGB", (8 * SCALE, 14 * SCALE))
     for half, (face, light) in enumerate([((92, 50, 46), (116, 72, 68)),
                                           ((228, 46, 32), (254, 150, 128))]):
         y0 = 7 * half
-        d = ImageDraw.Draw(img)
+        d = Pen(img)
         d.rectangle((0, y0, 7, y0 + 6), fill=(58, 56, 56))
         d.rectangle((1, y0 + 1, 6, y0 + 5), fill=face)
         d.line((2, y0 + 2, 4, y0 + 2), fill=light)
@@ -374,19 +438,19 @@ def onoff_strip():
 
 def frame_fill(img, rect, radius=3):
     x0, y0, x1, y1 = rect
-    s = Supersampled(img.size, BACKDROP)
+    s = Supersampled(PANEL_SIZE, BACKDROP)
     s.rounded(x0, y0, x1, y1, radius, fill=FRAME_EDGE)
     layer = s.layer()
     img.paste(Image.alpha_composite(img.convert("RGBA"), layer).convert("RGB"))
     fill = Image.new("RGB", img.size)
     fd = ImageDraw.Draw(fill)
     for y in range(img.size[1]):
-        fd.line((0, y, img.size[0], y), fill=grey(panel_grey(y)))
+        fd.line((0, y, img.size[0], y), fill=grey(panel_grey(y // SCALE)))
     inner = Image.new("L", (img.size[0] * SS, img.size[1] * SS), 0)
     ImageDraw.Draw(inner).rounded_rectangle(
-        Supersampled.box(x0 + 1, y0 + 1, x1 - 1, y1 - 1), (radius - 1) * SS, fill=255)
+        Supersampled.box(x0 + 1, y0 + 1, x1 - 1, y1 - 1), (radius - 1) * SS * SCALE, fill=255)
     img.paste(fill, (0, 0), inner.reduce(SS))
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     d.line((x0 + radius, y0 + 1, x1 - radius - 1, y0 + 1), fill=FRAME_LIGHT)
 
 
@@ -426,7 +490,7 @@ def thin_rail(d, name, y):
 
 def knob_scale(img, name, angles, long_ticks=()):
     cx, cy = knob_centre(name)
-    s = Supersampled(img.size, BACKDROP)
+    s = Supersampled(PANEL_SIZE, BACKDROP)
     for i, a in enumerate(angles):
         r0, r1 = KNOB_TICK_R
         if i in long_ticks:
@@ -453,7 +517,7 @@ def waveform_points(kind, x0, y0):
 
 
 def draw_wave_icons(img):
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     for text, _, baseline in wave_labels():
         d.line(waveform_points(text, 344, baseline - 5), fill=SUBLABEL, width=1)
 
@@ -471,24 +535,24 @@ def lowpass_curve(x0, y0, width, px_per_db, floor_db, q):
 
 def draw_header(img):
     x0, y0, x1, y1 = HEADER
-    s = Supersampled(img.size, BACKDROP)
+    s = Supersampled(PANEL_SIZE, BACKDROP)
     s.rounded(x0, y0, x1, y1, 3, fill=DARK_EDGE)
     s.rounded_gradient(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 2.5, (62, 64, 69), (36, 37, 41))
     s.line(lowpass_curve(x0 + 12, y0 + 22, 30, 0.55, -18.0, 3.2), RED, 1.6)
     over(img, s.layer(), (0, 0))
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     name_font = font(True, 22)
     d.text((x0 + 50, y0 + 27), "morvel", font=name_font, fill=ON_DARK, anchor="ls")
-    wx = x0 + 50 + round(name_font.getlength("morvel")) + 10
+    wx = x0 + 50 + round(name_font.getlength("morvel")) / SCALE + 10
     draw_text(d, wx, y0 + 27, "RESONANT AUTO-FILTER", SMALL_FONT, ON_DARK_DIM)
     draw_text(d, x1 - 10, y0 + 27, "LARKHOLLOW", TITLE_FONT, ON_DARK_DIM, align="right")
 
 
 def draw_left_column(img):
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     x = LEFT_FRAME[0] + 7
     draw_text(d, x, 15, "SWEEP", TITLE_FONT, LABEL)
-    d.line((x + text_width("SWEEP", TITLE_FONT, 1) + 5, 12, LEFT_FRAME[2] - 9, 12),
+    d.line((x + text_width("SWEEP", TITLE_FONT, 1) / SCALE + 5, 12, LEFT_FRAME[2] - 9, 12),
            fill=FRAME_EDGE)
     titles = ["DETECT VOL", "DETECT REL", "LFO FREQ", "CUTOFF", "RESONANCE"]
     for (rect, _), title in zip(DISPLAYS, titles):
@@ -501,7 +565,7 @@ def draw_left_column(img):
 
 
 def draw_right_groups(img):
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     for x0, y0, x1, y1 in COLUMNS:
         d.line((x0 + 4, DIVIDER_Y, x1 - 5, DIVIDER_Y), fill=FRAME_EDGE)
         d.line((x0 + 4, DIVIDER_Y + 1, x1 - 5, DIVIDER_Y + 1), fill=FRAME_LIGHT)
@@ -536,14 +600,14 @@ def draw_right_groups(img):
 
 
 def panel():
-    img = Image.new("RGB", (620, 177), BACKDROP)
+    img = Image.new("RGB", (PANEL_SIZE[0] * SCALE, PANEL_SIZE[1] * SCALE), BACKDROP)
     frame_fill(img, LEFT_FRAME)
     for col in COLUMNS:
         frame_fill(img, col)
     draw_header(img)
     draw_left_column(img)
     draw_right_groups(img)
-    d = ImageDraw.Draw(img)
+    d = Pen(img)
     draw_text(d, 12, 172, "LARKHOLLOW", SMALL_FONT, (150, 150, 150))
     draw_text(d, 614, 172, "MORVEL  1.0", SMALL_FONT, (150, 150, 150), align="right")
     assert_layout(img)
@@ -553,7 +617,7 @@ def panel():
 def assert_layout(img):
     """The displays draw the panel shifted, and the about zone holds the name."""
     for (left, top, right, bottom), level in DISPLAYS:
-        spot = img.crop((DISPLAY_BACK_X, top, right, bottom))
+        spot = img.crop((DISPLAY_BACK_X * SCALE, top * SCALE, right * SCALE, bottom * SCALE))
         assert spot.getcolors() == [(spot.size[0] * spot.size[1], grey(level))], \
             "display at %d,%d is not plain grey %d" % (left, top, level)
     hx0, hy0, hx1, hy1 = HEADER
@@ -565,8 +629,8 @@ def assert_layout(img):
 
 def about_panel():
     w, h = 318, 113
-    img = vertical_gradient((w, h), (58, 60, 65), (30, 31, 35))
-    d = ImageDraw.Draw(img)
+    img = vertical_gradient((w * SCALE, h * SCALE), (58, 60, 65), (30, 31, 35))
+    d = Pen(img)
     d.rectangle((0, 0, w - 1, h - 1), outline=DARK_EDGE)
     d.line((1, 1, w - 2, 1), fill=(84, 86, 92))
     s = Supersampled((w, h), (50, 52, 56))
@@ -607,9 +671,12 @@ def bitmaps():
 def main(argv):
     out = argv[1] if len(argv) > 1 else DEFAULT_OUT
     os.makedirs(out, exist_ok=True)
-    for bid, img in sorted(bitmaps().items()):
-        with open(os.path.join(out, "%d.bmp" % bid), "wb") as f:
-            f.write(bmp_bytes(img))
+    for scale in (1, 2):
+        set_scale(scale)
+        for bid, img in sorted(bitmaps().items()):
+            name = "%d.bmp" % (bid + SCALED_ID_OFFSET * (scale - 1))
+            with open(os.path.join(out, name), "wb") as f:
+                f.write(bmp_bytes(img))
 
 
 if __name__ == "__main__":

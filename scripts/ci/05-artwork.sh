@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The committed bitmaps are valid and are exactly what the artwork program draws.
+# The committed bitmaps and glyph sets are valid and are exactly what the
+# artwork programs draw.
 set -euo pipefail
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -8,4 +9,9 @@ trap 'rm -rf "$out"' EXIT
 for f in resources/bitmaps/*.bmp; do
   cmp "$f" "$out/$(basename "$f")"
 done
-echo "artwork: committed bitmaps match the program"
+[ "$(ls "$out" | wc -l)" = "$(ls resources/bitmaps/*.bmp | wc -l)" ] || { echo "artwork: a drawn bitmap is not committed"; exit 1; }
+/usr/bin/python3 resources/artwork/glyphs.py > "$out/glyphs_small.cpp"
+/usr/bin/python3 resources/artwork/glyphs.py 2 > "$out/glyphs_small_2x.cpp"
+cmp gui/glyphs_small.cpp "$out/glyphs_small.cpp"
+cmp gui/glyphs_small_2x.cpp "$out/glyphs_small_2x.cpp"
+echo "artwork: committed bitmaps and glyph sets match the programs"

@@ -182,4 +182,67 @@ TEST_F(EditorLayout, AboutPanelIsModalWhileShownAndSendsNothing) {
   EXPECT_TRUE(host.calls().empty());
 }
 
+// How many pixels of rect in the panel at scale 1 differ clearly from the
+// mean of their 2 x 2 block in the panel at scale 2.
+int clearlyDifferentPixels(const CPixelBuffer& once, const CPixelBuffer& twice, const CRect& rect) {
+  int count = 0;
+  for (CCoord y = rect.top; y < rect.bottom; ++y)
+    for (CCoord x = rect.left; x < rect.right; ++x)
+      for (int shift = 0; shift <= 16; shift += 8) {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k) sum += static_cast<int>((twice.at(2 * x + k % 2, 2 * y + k / 2) >> shift) & 0xFF);
+        if (std::abs(sum / 4 - static_cast<int>((once.at(x, y) >> shift) & 0xFF)) > 48) {
+          ++count;
+          break;
+        }
+      }
+  return count;
+}
+
+int doubledBlocks(const CPixelBuffer& twice) {
+  int count = 0;
+  for (CCoord y = 0; y + 1 < twice.height; y += 2)
+    for (CCoord x = 0; x + 1 < twice.width; x += 2) {
+      const std::uint32_t p = twice.at(x, y);
+      count += twice.at(x + 1, y) == p && twice.at(x, y + 1) == p && twice.at(x + 1, y + 1) == p;
+    }
+  return count;
+}
+
+// The panel at twice the scale, for HiDPI screens, is the same panel in
+// finer pixels: over every control each 2 x 2 block averages to the pixel
+// of the panel at scale 1, all but a few edge pixels; text is set anew in
+// the larger font, so it differs more. And its pixels are not doubled.
+TEST_F(EditorLayout, AtTwiceTheScaleThePanelIsTheSamePanelInFinerPixels) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows builds carry the pictures of scale 1 only: the VST 2 editor is never scaled";
+#endif
+  for (VstInt32 i = 0; i < kNumParams; ++i) setEffectParameter(i, static_cast<float>((i * 7) % 11) / 10);
+  openEditor();
+  struct EffectValues final : EditorParameters {
+    explicit EffectValues(AEffect* effect) : effect(effect) {}
+    float getParameter(std::int32_t index) override { return effect->getParameter(effect, index); }
+    void editParameter(std::int32_t, float) override {}
+    void beginEdit(std::int32_t) override {}
+    void endEdit(std::int32_t) override {}
+    AEffect* effect;
+  } values(descriptor);
+  AutoFilterEditor scaled(values, 2);
+  ASSERT_TRUE(scaled.open(nullptr));
+  scaled.idle();
+  EXPECT_EQ(scaled.getWindowWidth(), 1240);
+  EXPECT_EQ(scaled.getWindowHeight(), 354);
+  const CPixelBuffer& once = frame()->getPixels();
+  const CPixelBuffer& twice = scaled.getFrame()->getPixels();
+  ASSERT_EQ(twice.width, 2 * once.width);
+  ASSERT_EQ(twice.height, 2 * once.height);
+  for (int v = kMinFreqSliderView; v <= kIntOnButtonView; ++v) {
+    const CRect r = view(v)->getViewSize();
+    EXPECT_LE(clearlyDifferentPixels(once, twice, r), r.width() * r.height() / 100) << "view " << v;
+  }
+  const int all = once.width * once.height;
+  EXPECT_LT(clearlyDifferentPixels(once, twice, CRect(0, 0, once.width, once.height)), all / 25);
+  EXPECT_LT(doubledBlocks(twice), all * 9 / 10) << "the panel at twice the scale looks like doubled pixels";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // as drawing all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -225,26 +226,102 @@ TEST(GuiFrame, RedrawingChangedViewsMatchesDrawingEverything) {
   EXPECT_EQ(piecewise.getPixels().pixels, whole.getPixels().pixels);
 }
 
+// At scale 2 the text is set in the glyphs rasterised at twice the height,
+// one frame pixel (two of the buffer's) in from the left.
 TEST(GuiText, LeftTextStartsOnePixelInAndBlendsCoverage) {
-  CPixelBuffer buffer;
-  buffer.resize(40, 11);
-  CDrawContext context(buffer);
-  context.fillRect(CRect(0, 0, 40, 11), kWhiteCColor);
-  const CRect rect(5, 0, 40, 11);
-  context.drawString("1", rect, kLeftText, kNormalFontVerySmall, kBlackCColor);
-  const GlyphSet& font = CDrawContext::glyphsOf(kNormalFontVerySmall);
-  const Glyph& one = *font.find('1');
-  const CCoord baseline = (11 - (font.ascent + font.descent)) / 2 + font.ascent;
-  for (CCoord y = 0; y < 11; ++y)
-    for (CCoord x = 0; x < 40; ++x) {
-      const CCoord column = x - (rect.left + 1 + one.left), row = y - (baseline + one.top);
-      unsigned coverage = 0;
-      if (column >= 0 && column < one.width && row >= 0 && row < one.height)
-        coverage = font.coverage[one.offset + static_cast<unsigned>(row * one.width + column)];
-      const unsigned grey = (255 * (255 - coverage) + 127) / 255;
-      EXPECT_EQ(buffer.at(x, y), grey * 0x010101u) << x << "," << y;
+  for (const CCoord scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    CPixelBuffer buffer;
+    buffer.resize(40 * scale, 11 * scale);
+    CDrawContext context(buffer, scale);
+    context.fillRect(CRect(0, 0, 40, 11), kWhiteCColor);
+    const CRect rect(5, 0, 40, 11);
+    context.drawString("1", rect, kLeftText, kNormalFontVerySmall, kBlackCColor);
+    const GlyphSet& font = CDrawContext::glyphsOf(kNormalFontVerySmall, scale);
+    EXPECT_EQ(&font, scale == 2 ? &kSmallFont2x : &kSmallFont);
+    const Glyph& one = *font.find('1');
+    const CCoord baseline = (11 * scale - (font.ascent + font.descent)) / 2 + font.ascent;
+    for (CCoord y = 0; y < buffer.height; ++y)
+      for (CCoord x = 0; x < buffer.width; ++x) {
+        const CCoord column = x - ((rect.left + 1) * scale + one.left), row = y - (baseline + one.top);
+        unsigned coverage = 0;
+        if (column >= 0 && column < one.width && row >= 0 && row < one.height)
+          coverage = font.coverage[one.offset + static_cast<unsigned>(row * one.width + column)];
+        const unsigned grey = (255 * (255 - coverage) + 127) / 255;
+        EXPECT_EQ(buffer.at(x, y), grey * 0x010101u) << x << "," << y;
+      }
+    EXPECT_GT(one.width, 0);
+  }
+}
+
+// A frame at scale 2 has twice the pixels each way, draws the pictures made
+// at that resolution where the views sit in frame pixels, and hands the
+// views input in frame pixels.
+TEST(GuiScale, AFrameAtTwiceTheScaleDrawsThePicturesOfThatScaleAndTakesInputInWindowPixels) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows builds carry the pictures of scale 1 only: the VST 2 editor is never scaled";
+#endif
+  CBitmap* panel = new CBitmap(kPanel, 2);
+  CBitmap* strip = new CBitmap(kKnobStrip, 2);
+  ASSERT_EQ(panel->getWidth(), 620);
+  ASSERT_EQ(panel->getPixelWidth(), 1240);
+  ASSERT_EQ(strip->getHeight(), 31 * 140);
+  CFrame frame(CRect(0, 0, 620, 177), nullptr, nullptr, 2);
+  frame.setBackground(panel);
+  Recorder recorder;
+  auto* knob = new CAnimKnob(CRect(40, 100, 71, 131), &recorder, 1, 140, 31, strip);
+  frame.addView(knob);
+  knob->setValue(0.5f);
+  frame.idle();
+  const CPixelBuffer& pixels = frame.getPixels();
+  ASSERT_EQ(pixels.width, 1240);
+  ASSERT_EQ(pixels.height, 354);
+  const CCoord image = static_cast<CCoord>(0.5f * 139);
+  int wrong = 0;
+  for (CCoord y = 0; y < pixels.height; ++y)
+    for (CCoord x = 0; x < pixels.width; ++x) {
+      const bool onKnob = x >= 80 && x < 142 && y >= 200 && y < 262;
+      const std::uint32_t expected = onKnob ? strip->pixel(x - 80, y - 200 + 62 * image) : panel->pixel(x, y);
+      wrong += pixels.at(x, y) != expected;
     }
-  EXPECT_GT(one.width, 0);
+  EXPECT_EQ(wrong, 0);
+
+  frame.setKnobMode(kLinearMode);
+  frame.onMouseDown(CPoint(2 * 55, 2 * 115), kLButton);
+  frame.onMouseMoved(CPoint(2 * 55, 2 * 105), kLButton);
+  frame.onMouseUp(CPoint(2 * 55, 2 * 105), kLButton);
+  CFrame once(CRect(0, 0, 620, 177), nullptr, nullptr);
+  once.setKnobMode(kLinearMode);
+  Recorder atOnce;
+  Bitmap stripAtOnce(kKnobStrip);
+  auto* knobAtOnce = new CAnimKnob(CRect(40, 100, 71, 131), &atOnce, 1, 140, 31, stripAtOnce.bitmap);
+  once.addView(knobAtOnce);
+  knobAtOnce->setValue(0.5f);
+  once.onMouseDown(CPoint(55, 115), kLButton);
+  once.onMouseMoved(CPoint(55, 105), kLButton);
+  once.onMouseUp(CPoint(55, 105), kLButton);
+  ASSERT_FALSE(atOnce.values.empty());
+  EXPECT_EQ(recorder.values, atOnce.values) << "a drag of twice the window pixels moves as far";
+  strip->forget();
+  panel->forget();
+}
+
+// Pictures of another scale than the frame's are left out rather than
+// drawn cut or stretched.
+TEST(GuiScale, APictureOfAnotherScaleDrawsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows builds carry the pictures of scale 1 only: the VST 2 editor is never scaled";
+#endif
+  for (const CCoord scale : {1, 2}) {
+    Bitmap panel(kPanel);
+    CBitmap* other = new CBitmap(kPanel, 3 - scale);
+    CFrame frame(CRect(0, 0, 620, 177), nullptr, nullptr, scale);
+    frame.setBackground(other);
+    frame.idle();
+    const std::vector<std::uint32_t>& pixels = frame.getPixels().pixels;
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), static_cast<long>(pixels.size())) << "scale " << scale;
+    other->forget();
+  }
 }
 
 TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {

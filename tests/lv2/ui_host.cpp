@@ -1,5 +1,7 @@
 #include "tests/lv2/ui_host.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 namespace {
@@ -59,7 +61,7 @@ Lv2UiHost::~Lv2UiHost() {
   suil_host_free(host);
 }
 
-bool Lv2UiHost::open(bool offerParent) {
+bool Lv2UiHost::open(bool offerParent, float scaleFactor) {
   close();
   if (ui.empty()) return false;
   const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))};
@@ -68,6 +70,17 @@ bool Lv2UiHost::open(bool offerParent) {
   const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
   std::vector<const LV2_Feature*> features = {&idleFeature, &resizeFeature};
   if (offerParent) features.push_back(&parentFeature);
+  UridMap& urids = world.urids();
+  const LV2_Options_Option options[] = {
+      {LV2_OPTIONS_INSTANCE, 0, urids.idOf(LV2_UI__scaleFactor), sizeof scaleFactor, urids.idOf(LV2_ATOM__Float),
+       &scaleFactor},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature optionsFeature = {LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+  const LV2_Feature mapFeature = {LV2_URID__map, urids.map()};
+  if (scaleFactor > 0) {
+    features.push_back(&optionsFeature);
+    features.push_back(&mapFeature);
+  }
   features.push_back(nullptr);
   instance = suil_instance_new(host, this, LV2_UI__X11UI, lv2port::kPluginUri, ui.c_str(), type.c_str(), bundle.c_str(),
                                binary.c_str(), features.data());

@@ -39,8 +39,9 @@ class Lv2UiHost {
   // suil's rating of embedding the UI's type in an X11 host: 1 is native.
   unsigned embedQuality() const { return quality; }
 
-  // Instantiates the UI as hosts do; without the parent feature when told so.
-  bool open(bool offerParent = true);
+  // Instantiates the UI as hosts do; without the parent feature when told
+  // so; with a ui:scaleFactor among the options when one is given.
+  bool open(bool offerParent = true, float scaleFactor = 0);
   void close();
   bool isOpen() const { return instance != nullptr; }
   Window widget() const;

@@ -118,6 +118,49 @@ TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
   }
 }
 
+// A host on a HiDPI screen says so through ui:scaleFactor; the panel picks
+// the artwork drawn at 1x or 2x, and takes input in the pixels it shows.
+TEST_F(Lv2Ui, AHostsScaleFactorPicksThePanelDrawnAtThatResolution) {
+  const struct {
+    float factor;
+    int scale;
+  } cases[] = {{0, 1}, {1.0f, 1}, {1.25f, 1}, {1.5f, 2}, {2.0f, 2}, {3.0f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    ASSERT_TRUE(ui->open(true, c.factor));
+    EXPECT_EQ(ui->requestedWidth, kEditorWidth * c.scale);
+    EXPECT_EQ(ui->requestedHeight, kEditorHeight * c.scale);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, ui->widget(), &attributes));
+    EXPECT_EQ(attributes.width, kEditorWidth * c.scale);
+    EXPECT_EQ(attributes.height, kEditorHeight * c.scale);
+  }
+}
+
+TEST_F(Lv2Ui, AtTwiceTheScaleADragOfTwiceTheDistanceEditsAsTheVstEditorsDrag) {
+  XResizeWindow(display, hostWindow, 2 * kEditorWidth, 2 * kEditorHeight);
+  XSync(display, False);
+  const Gesture g = {"drag on the Detect-Rel slider", kDetectRel, 115, 67, 160, 67};
+  ASSERT_TRUE(ui->open(true, 2.0f));
+  sendKnownPortValues();
+  VstReference reference(kReportedCutoff);
+  const Pixels expected = reference.doubleScalePixels(kReportedCutoff);
+  EXPECT_TRUE(idleUntil([&] {
+    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kEditorHeight) == expected;
+  }));
+  ui->writes.clear();
+  sendDrag(display, ui->widget(), 2 * g.fromX, 2 * g.fromY, 2 * g.toX, 2 * g.toY);
+  ASSERT_TRUE(idleUntil([&] { return ui->touches.size() == 2; })) << "the gesture did not end";
+  ASSERT_FALSE(ui->writes.empty());
+  reference.perform(g);
+  EXPECT_EQ(ui->writes.back().port, lv2port::parameterPort(kDetectRel));
+  EXPECT_EQ(ui->writes.back().value, reference.value(kDetectRel));
+  EXPECT_TRUE(idleUntil([&] {
+    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kEditorHeight) ==
+           reference.doubleScalePixels(kReportedCutoff, {kDetectRel});
+  }));
+}
+
 TEST_F(Lv2Ui, ClosingAndReopeningLeavesNothingBehind) {
   const int descriptorsBefore = openFileDescriptors();
   for (int round = 0; round < 3; ++round) {

@@ -38,6 +38,26 @@ struct VstReference {
   }
   float value(AutoFilterParameter index) { return effect->getParameter(effect, index); }
   std::vector<std::uint32_t> pixels() { return frame()->getPixels().pixels; }
+  // The panel drawn at twice the resolution and told what this effect's
+  // editor was told: the known values, the Cutoff, then where each of the
+  // edited parameters stands now.
+  std::vector<std::uint32_t> doubleScalePixels(float cutoff, std::initializer_list<std::int32_t> edited = {}) {
+    struct EffectValues final : EditorParameters {
+      explicit EffectValues(AEffect* effect) : effect(effect) {}
+      float getParameter(std::int32_t index) override { return effect->getParameter(effect, index); }
+      void editParameter(std::int32_t, float) override {}
+      void beginEdit(std::int32_t) override {}
+      void endEdit(std::int32_t) override {}
+      AEffect* effect;
+    } values(effect);
+    AutoFilterEditor panel(values, 2);
+    panel.open(nullptr);
+    for (std::int32_t i = 0; i < kNumParams; ++i) panel.setParameter(i, knownValue(i));
+    panel.setParameter(kCutoff, cutoff);
+    for (const std::int32_t index : edited) panel.setParameter(index, value(AutoFilterParameter(index)));
+    panel.idle();
+    return panel.getFrame()->getPixels().pixels;
+  }
 
   TestHost host;
   AEffect* effect;
