@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -308,6 +309,21 @@ class ReferenceWriter {
     }
     rack.setParameter(index, parameter.defaultValue);
     out << "\n";
+    if (index == kLfoFreq) writeSineLimits();
+  }
+
+  // Two things of the sine's phase, a float counting radians up to 360.
+  void writeSineLimits() {
+    // At 256 and above the phase's float spacing is 2^-15; an advance below
+    // half of it leaves the phase where it is.
+    const double stall = std::ldexp(1.0, -16) / Lfo::kSineIncrement;
+    out << "The sine's phase is a float that counts radians up to 360: every "
+        << formatted("%.1f", 360 / (2 * std::numbers::pi))
+        << " cycles it wraps, and the sine jumps from sin 360 (" << formatted("%.2f", std::sin(360.0))
+        << ") to 0. Below an Lfo-Freq of about "
+        << formatted("%.4f", stall)
+        << " its advance is too small for the float to follow once the phase reaches 256, and the sine stands "
+           "still there until the trigger restarts it.\n\n";
   }
 
   static std::string panelText(const DisplayRow& row, float value) {
@@ -337,9 +353,12 @@ class ReferenceWriter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool help = argc == 2 && std::string(argv[1]) == "--help";
   if (argc != 3) {
-    std::fputs("usage: morvel-parameter-reference PLUGIN OUT.md\n", stderr);
-    return 2;
+    std::fputs("usage: morvel-parameter-reference PLUGIN OUT.md\n"
+               "Writes the parameter reference for the plug-in library PLUGIN.\n",
+               help ? stdout : stderr);
+    return help ? 0 : 2;
   }
   try {
     EffectRack rack(argv[1], 1);

@@ -210,6 +210,11 @@ void writePictures(const Options& options, const std::vector<BankEntry>& program
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::puts("usage: morvel-preset-gallery PLUGIN FACTORY_SOURCE DESCRIPTIONS [--images DIR] OUT.md\n"
+              "Writes the preset gallery page, and with --images its pictures into DIR.");
+    return 0;
+  }
   try {
     const Options options = parseArguments(argc, argv);
     const std::vector<BankEntry> programs = factoryPrograms(options.source);
