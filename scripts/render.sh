@@ -14,7 +14,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 (
   cd "$root"
   scripts/install-deps.sh render
-  cmake --preset linux -DMORVEL_BUILD_TESTS=OFF -DMORVEL_BUILD_LV2=OFF >/dev/null
+  # A tree configured before keeps its choice of tests and LV2 (a full build
+  # stays whole); a new one leaves them out, as their packages are not here.
+  cached() { sed -n "s/^$1:BOOL=//p" build/linux/CMakeCache.txt 2>/dev/null || true; }
+  tests=$(cached MORVEL_BUILD_TESTS)
+  lv2=$(cached MORVEL_BUILD_LV2)
+  cmake --preset linux -DMORVEL_BUILD_TESTS="${tests:-OFF}" -DMORVEL_BUILD_LV2="${lv2:-OFF}" >/dev/null
   cmake --build --preset linux --target morvel morvel_factory_bank morvel-render
 )
 
