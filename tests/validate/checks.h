@@ -37,6 +37,7 @@ void checkThreads(const Context& context, CheckReport& report);
 void checkRealtime(const Context& context, CheckReport& report);
 void checkSoak(const Context& context, CheckReport& report);
 void checkBank(const Context& context, CheckReport& report);
+void checkHosts(const Context& context, CheckReport& report);
 
 inline constexpr CheckInfo kChecks[] = {
     {"calls", "call-order abuse, unknown opcodes, bad indices, null pointers", checkCallOrder},
@@ -46,5 +47,7 @@ inline constexpr CheckInfo kChecks[] = {
     {"threads", "parameter writes and program switches from other threads during processing", checkThreads},
     {"realtime", "no allocation, lock or system call inside process (needs the interposer)", checkRealtime},
     {"soak", "a long random run of everything above", checkSoak},
-    {"bank", "nothing, the factory bank, a FIFO, a folder, a device at the bank path", checkBank},
+    {"bank", "nothing, the factory bank, a FIFO, a folder, a device, a huge file at the bank path", checkBank},
+    {"hosts", "an LFO stopped after a hostile rate, a Mix not finite, aliased outputs, FTZ/DAZ host flags",
+     checkHosts},
 };
