@@ -22,3 +22,12 @@ for preset in win32 win64; do
   ctest --preset "$preset" -j "$(nproc)"
   echo "$preset: built and tested in $(( $(date +%s) - start )) s"
 done
+
+# Both installers (their CTest runs built them) on one 64-bit Windows, in
+# the win64 prefix.
+start=$(date +%s)
+tests/windows/side_by_side_test.sh "$scratch/win64" build/win32/morvel-*-win32-setup.exe \
+  build/win32/tests/bank/factory_bank_test.exe build/win64/morvel-*-win64-setup.exe \
+  build/win64/tests/bank/factory_bank_test.exe
+scripts/wine-run.sh win64 "$scratch/win64" --wait
+echo "installers side by side: $(( $(date +%s) - start )) s"

@@ -7,8 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$1 prefix=${MORVEL_WINEPREFIX:-$2} native_reg=$3 native_folder=$4 wow64_reg=$5 wow64_folder=$6
 wine_run=("$here/../../scripts/wine-run.sh" "$arch" "$prefix")
-source "$here/wine_registry.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/wine_install.sh"
 
 for file in "$native_reg" "$wow64_reg"; do
   [ "$(head -c 2 "$file" | od -An -tx1 | tr -d ' ')" = fffe ] || fail "$file has no UTF-16LE byte-order mark"
@@ -19,11 +18,8 @@ done
 hold_registry 32 64
 "${wine_run[@]}" regedit /S "$native_reg"
 "${wine_run[@]}" regedit /S "$wow64_reg"
-for view in "64 $native_folder" "32 $wow64_folder"; do
-  bits=${view%% *} folder=${view#* }
-  value=$(registry_value "$bits")
-  [ "$value" = "$(reg_text "$folder")" ] || fail "the $bits-bit view holds $value, not $(reg_text "$folder")"
-done
+expect_value 64 "$native_folder"
+expect_value 32 "$wow64_folder"
 delete_value 32
 delete_value 64
 echo "each view names its own folder"
