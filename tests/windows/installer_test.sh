@@ -7,7 +7,9 @@
 # the folder and Apps & features lists the effect; TEST_PROGRAM loads the
 # installed DLL with its factory bank and no message. The uninstaller then
 # leaves neither files nor the value nor the entry. A folder longer than the
-# plug-in reads (LIMIT characters) is refused with nothing installed.
+# plug-in reads (LIMIT characters) is refused with nothing installed. Wine
+# runs every program as an administrator, so the request for those rights is
+# read in SETUP's manifest.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$1 prefix=${MORVEL_WINEPREFIX:-$2} bits=$3 limit=$4 setup=$5 stage=$6 program=$7
@@ -17,6 +19,9 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 parent='C:\Program Files\Müller Ørsted Tëst'
 folder="$parent\\morvel"
 too_long_parent='C:\morvel too long'
+
+grep -aq 'requestedExecutionLevel level="requireAdministrator"' "$setup" ||
+  fail "$setup does not ask for administrator rights"
 
 hold_registry "$bits"
 trap 'rm -rf "$(on_drive_c "$parent")" "$(on_drive_c "$too_long_parent")"' EXIT
