@@ -12,6 +12,11 @@ namespace {
 
 constexpr float kFilterInputOffset = 0.0001f;
 
+template <typename T>
+bool sameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool isOn(float value) { return value == 1.0f; }
 
 }  // namespace
@@ -82,40 +87,135 @@ const FuseFilter::Tuning& AudioEngine::fuseTuning(float resonance) {
   return lastFuseTuning.tuning;
 }
 
-void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
-                          FilterStateOwner& owner, const float* detection) {
-  if (buffers.count <= 0) return;
-  ParameterSnapshot values(program);
-  const float storedCutoff = values.cutoff;
-  finite.replaceNonFinite(values);
-  if (filters.selectType(values.filter)) owner.clearFilterState();
-  const FilterKind kind = filters.kind();
-  const Block block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
-                    replacing, lfoDriven ? &drivenIncrement : nullptr);
-  // Lfo-Freq stays in or out of range for the whole block, so a phase and
-  // value it brings back into range at the first sample stay there.
-  oscillator.returnToRangeFor(values.lfoFreq);
-  const ChunkRun run = chunkRunFor(kind, values, haveWideLanes());
+// One engine's block from its start to its end: the values it runs with,
+// worked out once, and the chunk it works on, in and out of the buffers.
+class AudioEngine::BlockRun {
+ public:
+  BlockRun(AudioEngine& engine, const Job& job, bool replacing, float sampleRate)
+      : engine(engine),
+        job(job),
+        block(engine.startBlock(job, replacing, sampleRate, storedCutoff)),
+        run(chunkRunFor(block.kind, block.values, haveWideLanes())) {
+    chunk.cutoff = block.values.cutoff;
+  }
 
-  Chunk chunk;
-  chunk.cutoff = values.cutoff;
-  for (int offset = 0; offset < buffers.count; offset += kChunk) {
+  // The chunk at `offset`: its input, then (unless another run's are
+  // taken) the trigger and the LFO over it.
+  void load(int offset, bool modulating = true) {
+    const BlockBuffers& buffers = job.buffers;
     const int count = buffers.count - offset < kChunk ? buffers.count - offset : kChunk;
     chunk.count = count;
     std::memcpy(chunk.input, buffers.input + offset, sizeof(float) * count);
     padToLanes(chunk.input, count);
-    chunk.levels = detection ? detection + offset : chunk.input;
-    if (!replacing) {
+    chunk.levels = job.detection ? job.detection + offset : chunk.input;
+    if (!block.replacing) {
       std::memcpy(chunk.outputBefore, buffers.output0 + offset, sizeof(float) * count);
       padToLanes(chunk.outputBefore, count);
     }
-    modulate(block, chunk);
-    (this->*run)(block, chunk);
-    // The silent channel first: a host may hand one buffer for both.
-    if (replacing) std::memset(buffers.output1 + offset, 0, sizeof(float) * count);
-    std::memcpy(buffers.output0 + offset, chunk.output, sizeof(float) * count);
+    if (modulating) engine.modulate(block, chunk);
   }
-  finite.writeBackCutoff(program.cutoff, block.sweeping, oscillator.lfoValue, chunk.cutoff, storedCutoff);
+
+  // Whether this run's modulation, from the trigger to the filter's
+  // coefficients, gives what the other's does, bit for bit: both listen to
+  // the same detection signal, with the same values and the same state, and
+  // neither reads its LFO ahead.
+  bool modulatesAs(const BlockRun& other) const {
+    const AudioEngine& e = engine;
+    const AudioEngine& o = other.engine;
+    return job.detection && job.detection == other.job.detection && e.lfoPhaseOffset == 0 &&
+           o.lfoPhaseOffset == 0 && sameBytes(block.values, other.block.values) &&
+           sameBytes(block.phaseIncrement, other.block.phaseIncrement) && block.sweeping == other.block.sweeping &&
+           sameBytes(e.trigger, o.trigger) && sameBytes(e.oscillator, o.oscillator) && sameBytes(e.glide, o.glide);
+  }
+
+  // The coefficients and the modulation's state the other run reached.
+  void takeModulation(const BlockRun& other) {
+    // A standing chunk's one set of coefficients serves every sample.
+    const int space = other.chunk.stride ? chunk.count + lanes::kWidest : 1;
+    for (int j = 0; j < 4; ++j)
+      std::memcpy(chunk.coefficients[j], other.chunk.coefficients[j], sizeof(double) * space);
+    chunk.cutoff = other.chunk.cutoff;
+    chunk.standing = other.chunk.standing;
+    chunk.stride = other.chunk.stride;
+    engine.followModulationOf(other.engine);
+  }
+
+  void runChunk() { (engine.*run)(block, chunk); }
+
+  void store(int offset) {
+    // The silent channel first: a host may hand one buffer for both.
+    if (block.replacing) std::memset(job.buffers.output1 + offset, 0, sizeof(float) * chunk.count);
+    std::memcpy(job.buffers.output0 + offset, chunk.output, sizeof(float) * chunk.count);
+  }
+
+  void finish() {
+    engine.finite.writeBackCutoff(job.program.cutoff, block.sweeping, engine.oscillator.lfoValue, chunk.cutoff,
+                                  storedCutoff);
+  }
+
+  AudioEngine& engine;
+  const Job& job;
+  float storedCutoff = 0;  // the record's Cutoff as the block found it
+  const Block block;
+  const ChunkRun run;
+  Chunk chunk;
+};
+
+AudioEngine::Block AudioEngine::startBlock(const Job& job, bool replacing, float sampleRate, float& storedCutoff) {
+  ParameterSnapshot values(job.program);
+  storedCutoff = values.cutoff;
+  finite.replaceNonFinite(values);
+  if (filters.selectType(values.filter)) job.owner.clearFilterState();
+  const FilterKind kind = filters.kind();
+  // Lfo-Freq stays in or out of range for the whole block, so a phase and
+  // value it brings back into range at the first sample stay there.
+  oscillator.returnToRangeFor(values.lfoFreq);
+  return Block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
+               replacing, lfoDriven ? &drivenIncrement : nullptr);
+}
+
+void AudioEngine::process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
+                          FilterStateOwner& owner, const float* detection) {
+  if (buffers.count <= 0) return;
+  const Job job{program, buffers, owner, detection};
+  BlockRun one(*this, job, replacing, sampleRate);
+  for (int offset = 0; offset < buffers.count; offset += kChunk) {
+    one.load(offset);
+    one.runChunk();
+    one.store(offset);
+  }
+  one.finish();
+}
+
+// Chunks of the same kind run as a pair; two that differ (one channel's
+// filter switched before the other's could be) one after the other.
+void AudioEngine::processPair(AudioEngine& first, const Job& firstJob, AudioEngine& second, const Job& secondJob,
+                              bool replacing, float sampleRate) {
+  const std::int32_t count = firstJob.buffers.count;
+  if (count <= 0 || secondJob.buffers.count != count) {
+    first.process(firstJob.program, firstJob.buffers, replacing, sampleRate, firstJob.owner, firstJob.detection);
+    second.process(secondJob.program, secondJob.buffers, replacing, sampleRate, secondJob.owner, secondJob.detection);
+    return;
+  }
+  BlockRun a(first, firstJob, replacing, sampleRate), b(second, secondJob, replacing, sampleRate);
+  const ChunkPairRun pair = a.run == b.run ? chunkPairRunFor(a.block.kind, a.block.values, haveWideLanes()) : nullptr;
+  // A linked pair's second channel moves as the first: its modulation is
+  // the first's, worked out once.
+  const bool shared = pair && a.modulatesAs(b);
+  for (int offset = 0; offset < count; offset += kChunk) {
+    a.load(offset);
+    b.load(offset, !shared);
+    if (pair) {
+      pair(a, b, shared);
+    } else {
+      a.runChunk();
+      b.runChunk();
+    }
+    a.store(offset);
+    b.store(offset);
+  }
+  a.finish();
+  b.finish();
 }
 
 float AudioEngine::finiteCutoffOf(AutoFilterProgram& program) const {
@@ -478,6 +578,52 @@ MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chun
   runChunk<lanes::Four, kind, withReducer, withEqualiser>(block, chunk);
 }
 
+// Two chunks of the same kind and length as one pipeline: each group's
+// samples of the two recursions in turn, then the stages behind each; a
+// shared modulation prepared once.
+template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
+  constexpr int N = Lanes::kWidth, kBehind = 2;
+  first.engine.prepare<Lanes, kind>(first.block, first.chunk);
+  if (shared)
+    second.takeModulation(first);
+  else
+    second.engine.prepare<Lanes, kind>(second.block, second.chunk);
+  const int count = first.chunk.count, groups = (count + N - 1) / N;
+  using Chain = Recursion<kind, withReducer, withEqualiser, Lanes::kFused>;
+  Chain one(first.engine, first.block, first.chunk), two(second.engine, second.block, second.chunk);
+  Behind<Lanes> oneBehind(first.engine, first.block, first.chunk), twoBehind(second.engine, second.block, second.chunk);
+  for (int g = 0; g < groups; ++g) {
+    const int i = g * N;
+    if (i + N <= count) {
+      one.template samples<N / 2>(i);
+      two.template samples<N / 2>(i);
+      if (g >= kBehind) oneBehind.group((g - kBehind) * N);
+      one.template samples<N / 2>(i + N / 2);
+      if (g >= kBehind) twoBehind.group((g - kBehind) * N);
+      two.template samples<N / 2>(i + N / 2);
+    } else {
+      one.samples(i, count);
+      two.samples(i, count);
+      if (g >= kBehind) oneBehind.group((g - kBehind) * N);
+      if (g >= kBehind) twoBehind.group((g - kBehind) * N);
+    }
+  }
+  one.finish();
+  two.finish();
+  for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) {
+    oneBehind.group(g * N);
+    twoBehind.group(g * N);
+  }
+  oneBehind.finish();
+  twoBehind.finish();
+}
+
+template <FilterKind kind, bool withReducer, bool withEqualiser>
+MORVEL_WIDE_LANES void AudioEngine::runChunkPairWide(BlockRun& first, BlockRun& second, bool shared) {
+  runChunkPair<lanes::Four, kind, withReducer, withEqualiser>(first, second, shared);
+}
+
 namespace {
 
 // The pipeline for every filter, with or without the equaliser and the
@@ -489,13 +635,29 @@ constexpr bool bitAt(int index, int bit) { return (index >> bit) & 1; }
 
 }  // namespace
 
-AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
+namespace {
+
+int combinationOf(FilterKind kind, const ParameterSnapshot& values) {
   const bool withEqualiser = isOn(values.eqOn);
-  const int index = static_cast<int>(kind) * 4 + (withEqualiser && isOn(values.redOn)) * 2 + withEqualiser;
+  return static_cast<int>(kind) * 4 + (withEqualiser && isOn(values.redOn)) * 2 + withEqualiser;
+}
+
+}  // namespace
+
+AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
     static constexpr ChunkRun kBaseline[] = {
         &AudioEngine::runChunk<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
     static constexpr ChunkRun kWide[] = {&AudioEngine::runChunkWide<kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
     return wideBuild ? kWide[at] : kBaseline[at];
-  }(std::make_integer_sequence<int, kCombinations>{}, index, wide);
+  }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
+}
+
+AudioEngine::ChunkPairRun AudioEngine::chunkPairRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
+  return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
+    static constexpr ChunkPairRun kBaseline[] = {
+        &AudioEngine::runChunkPair<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    static constexpr ChunkPairRun kWide[] = {&AudioEngine::runChunkPairWide<kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    return wideBuild ? kWide[at] : kBaseline[at];
+  }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
 }

@@ -44,6 +44,20 @@ class AudioEngine {
   void process(AutoFilterProgram& program, const BlockBuffers& buffers, bool replacing, float sampleRate,
                FilterStateOwner& owner, const float* detection = nullptr);
 
+  // One engine's part of a block run together with another's.
+  struct Job {
+    AutoFilterProgram& program;
+    const BlockBuffers& buffers;
+    FilterStateOwner& owner;
+    const float* detection;
+  };
+  // Two engines' blocks (a stereo plug-in's channels) in one pass, with the
+  // same results, bit for bit, as a process call on each: chunk by chunk,
+  // the two filters' recursions interleaved, since each is a chain of
+  // dependent operations that leaves the processor room for the other.
+  static void processPair(AudioEngine& first, const Job& firstJob, AudioEngine& second, const Job& secondJob,
+                          bool replacing, float sampleRate);
+
   // The LFO's waveform read this many phase units ahead of its phase (a
   // stereo link's second channel); 0, as it starts, reads the phase itself.
   void setLfoPhaseOffset(float offset) { lfoPhaseOffset = offset; }
@@ -85,6 +99,7 @@ class AudioEngine {
  private:
   struct Block;
   struct Chunk;
+  class BlockRun;
   template <typename Lanes, FilterKind kind>
   void prepare(const Block& block, Chunk& chunk);
   template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
@@ -98,7 +113,14 @@ class AudioEngine {
   MORVEL_WIDE_LANES void runChunkWide(const Block& block, Chunk& chunk);
   using ChunkRun = void (AudioEngine::*)(const Block&, Chunk&);
   static ChunkRun chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide);
+  template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+  static void runChunkPair(BlockRun& first, BlockRun& second, bool shared);
+  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  MORVEL_WIDE_LANES static void runChunkPairWide(BlockRun& first, BlockRun& second, bool shared);
+  using ChunkPairRun = void (*)(BlockRun&, BlockRun&, bool);
+  static ChunkPairRun chunkPairRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide);
 
+  Block startBlock(const Job& job, bool replacing, float sampleRate, float& storedCutoff);
   void modulate(const Block& block, Chunk& chunk);
   float sine(float phase);
   void standingCoefficients(const Block& block, Chunk& chunk);

@@ -177,11 +177,12 @@ void Lv2AutoFilter::runChannels(std::uint32_t at, std::int32_t count, bool linke
   if (linked)
     for (std::int32_t i = 0; i < count; ++i)
       louder[i] = std::max(std::fabs(channel[0].input[at + i]), std::fabs(channel[1].input[at + i]));
-  for (int c = 0; c < channels; ++c) {
-    Channel& ch = channel[c];
-    const BlockBuffers buffers{ch.input + at, ch.output + at, unusedChannel, count};
-    ch.engine.process(ch.program, buffers, true, sampleRate, ch, linked ? louder : nullptr);
-  }
+  const float* detection = linked ? louder : nullptr;
+  const BlockBuffers left{channel[0].input + at, channel[0].output + at, unusedChannel, count};
+  if (channels == 1) return channel[0].engine.process(channel[0].program, left, true, sampleRate, channel[0], detection);
+  const BlockBuffers right{channel[1].input + at, channel[1].output + at, unusedChannel, count};
+  AudioEngine::processPair(channel[0].engine, {channel[0].program, left, channel[0], detection}, channel[1].engine,
+                           {channel[1].program, right, channel[1], detection}, true, sampleRate);
 }
 
 // The ports declare 0..1, whatever a host stored in the Cutoff.
