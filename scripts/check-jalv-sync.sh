@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# check-jalv-sync.sh BUNDLE_FOLDER: Debian's jalv runs the mono LV2 plug-in
-# from BUNDLE_FOLDER with its LFO synced, on a JACK server with the dummy
-# driver whose transport jack_transport rolls at 120 BPM as timebase master.
+# check-jalv-sync.sh BUNDLE_FOLDER [PLUGIN_URI]: Debian's jalv runs the LV2
+# plug-in (the mono one unless named) from BUNDLE_FOLDER with its LFO synced,
+# on a JACK server with the dummy driver whose transport jack_transport rolls
+# at 120 BPM as timebase master.
 # jalv's console reports the Current Cutoff output when asked ("monitors"),
 # and the sweep's period, timed by the clock the dummy driver keeps, must be
 # the division's: one beat, half a second.
 set -euo pipefail
 bundles=$(cd "$1" && pwd)
+plugin=${2:-urn:larkhollow:morvel}
 scratch=$(mktemp -d)
-server=morvel-sync-$$
+# One server name per build tree: JACK keeps a server that did not end
+# cleanly in its registry of eight until one of the same name starts again.
+server=morvel-sync-$(printf %s "$bundles" | cksum | cut -d' ' -f1)
 export JACK_DEFAULT_SERVER=$server JACK_NO_START_SERVER=1 LV2_PATH=$bundles
 pids=()
+# jack_transport is told to exit, and the server stopped after it: a server
+# stopped while a client still holds on ends without leaving the registry.
 finish() {
+  { echo exit >&3; exec 3>&-; } 2>/dev/null || true
+  [ -n "${transport:-}" ] && wait "$transport" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$scratch"
@@ -21,13 +29,16 @@ trap finish EXIT
 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
 pids+=($!)
 jack_wait -w -t 10 >/dev/null || { echo "FAIL: the JACK server does not start"; cat "$scratch/jackd.log"; exit 1; }
-(printf 'master\ntempo 120\nplay\n'; sleep 14) | jack_transport >"$scratch/transport.log" 2>&1 &
-pids+=($!)
+mkfifo "$scratch/transport-commands"
+timeout 60 jack_transport <"$scratch/transport-commands" >"$scratch/transport.log" 2>&1 &
+transport=$!
+exec 3>"$scratch/transport-commands"
+printf 'master\ntempo 120\nplay\n' >&3
 
 # Ten seconds of questions, one every 10 ms; the answers timed as they come.
 (sleep 1; for _ in $(seq 1000); do echo monitors; sleep 0.01; done) |
   timeout 20 stdbuf -oL jalv -p -c sync=1 -c division=1 -c lfo_type=0.25 -c min_freq=0.2 -c max_freq=0.8 \
-    -c detect_vol=1 urn:larkhollow:morvel 2>&1 |
+    -c detect_vol=1 "$plugin" 2>&1 |
   while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$scratch/jalv.log" || true
 
 # Rises of the triangle through the middle of its range, each placed between
@@ -43,12 +54,12 @@ awk '$2 == ">" && $3 == "current_cutoff" {
        }
        seen = 1; last = c; lastT = t
      }' "$scratch/jalv.log" | sort -n >"$scratch/periods"
-awk -v expected=0.5 '
+awk -v expected=0.5 -v plugin="$plugin" '
   { period[NR] = $1 }
   END {
     if (NR < 4) { print "FAIL: the synced sweep does not move (" NR " cycles)"; exit 1 }
     median = NR % 2 ? period[(NR + 1) / 2] : (period[NR / 2] + period[NR / 2 + 1]) / 2
-    printf "jalv-sync: division 1/4 at 120 BPM: period %.4f s (median of %d cycles, %.4f to %.4f), %.4f s expected (%+.2f %%)\n",
+    printf "jalv-sync: " plugin ", division 1/4 at 120 BPM: period %.4f s (median of %d cycles, %.4f to %.4f), %.4f s expected (%+.2f %%)\n",
            median, NR, period[1], period[NR], expected, (median / expected - 1) * 100
     if (median / expected - 1 > 0.01 || 1 - median / expected > 0.01) { print "FAIL: off by more than 1 %"; exit 1 }
     print "jalv-sync: ok"

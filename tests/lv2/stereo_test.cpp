@@ -153,8 +153,12 @@ TEST_F(StereoPlugin, LinkingMidStreamJoinsTheRightChannelToTheLeftsSweep) {
     if (done == 4000) instance.setControl(lv2port::kLink, 1);
     instance.run({input[0].data() + done, input[1].data() + done}, {out[0].data() + done, out[1].data() + done}, 500);
     const float left = instance.control(lv2port::kCurrentCutoff), right = instance.control(lv2port::kCurrentCutoffRight);
-    if (done == 3500) EXPECT_NE(left, right) << "unlinked, the channels should sweep apart here";
-    if (done >= 4000) EXPECT_EQ(bitsOf(left), bitsOf(right)) << "at " << done;
+    if (done == 3500) {
+      EXPECT_NE(left, right) << "unlinked, the channels should sweep apart here";
+    }
+    if (done >= 4000) {
+      EXPECT_EQ(bitsOf(left), bitsOf(right)) << "at " << done;
+    }
   }
 }
 
@@ -197,7 +201,7 @@ TEST_F(StereoPlugin, PhaseMovesTheRightChannelsSweepAheadOfTheLeft) {
   const double cycle = 6.283185307179586 / 0.001;
   double worst = 0;
   for (std::size_t i = 0; i + 1571 < quarter.cutoffs[0].size(); ++i) {
-    const double later = cycle / 4 + i, at = std::floor(later), frac = later - at;
+    const double later = cycle / 4 + double(i), at = std::floor(later), frac = later - at;
     const double left = quarter.cutoffs[0][std::size_t(at)] * (1 - frac) + quarter.cutoffs[0][std::size_t(at) + 1] * frac;
     worst = std::max(worst, std::fabs(left - quarter.cutoffs[1][i]));
   }
@@ -221,6 +225,31 @@ TEST_F(StereoPlugin, FactoryPresetsApplyAndLeaveTheExtraPortsAsTheyWere) {
   ASSERT_TRUE(instance.applyPreset("urn:larkhollow:morvel:preset:static-low-pass"));
   EXPECT_NE(instance.control(lv2port::parameterPort(kResonance)), 0.123f) << "the preset did not apply";
   for (const auto& [port, value] : extras) EXPECT_EQ(instance.control(port), value) << "port " << port;
+}
+
+// A session keeps each channel's Cutoff where its own LFO stopped it, and
+// the link, phase and sync settings.
+TEST_F(StereoPlugin, AReopenedSessionKeepsEachChannelsCutoffAndTheExtraPorts) {
+  const std::vector<float> input[2] = {signal(InputShape::kBursts, 1.0f, 8000),
+                                       signal(InputShape::kBursts, 0.6f, 8000, 500)};
+  std::vector<float> out[2] = {std::vector<float>(8000), std::vector<float>(8000)};
+  Lv2Instance session(stereo, kRate);
+  apply(session, kTriggered);
+  const std::pair<std::uint32_t, float> extras[] = {
+      {lv2port::kLink, 0}, {lv2port::kPhase, 45}, {lv2port::kSync, 1}, {lv2port::kDivision, 0.375f}};
+  for (const auto& [port, value] : extras) session.setControl(port, value);
+  session.run({input[0].data(), input[1].data()}, {out[0].data(), out[1].data()}, 7000);
+  session.setParameter(kLfoFreq, 0);
+  session.run({input[0].data() + 7000, input[1].data() + 7000}, {out[0].data(), out[1].data()}, 1000);
+  const float left = session.control(lv2port::kCurrentCutoff), right = session.control(lv2port::kCurrentCutoffRight);
+  ASSERT_NE(left, right) << "the channels' LFOs should have stopped apart";
+
+  Lv2Instance reopened(stereo, kRate);
+  ASSERT_TRUE(reopened.restoreState(session.saveState()));
+  reopened.run({input[0].data(), input[1].data()}, {out[0].data(), out[1].data()}, 0);
+  EXPECT_EQ(bitsOf(reopened.control(lv2port::kCurrentCutoff)), bitsOf(left));
+  EXPECT_EQ(bitsOf(reopened.control(lv2port::kCurrentCutoffRight)), bitsOf(right));
+  for (const auto& [port, value] : extras) EXPECT_EQ(reopened.control(port), value) << "port " << port;
 }
 
 }  // namespace

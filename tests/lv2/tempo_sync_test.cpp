@@ -199,7 +199,9 @@ TEST_F(TempoSyncPlugin, TheSongPositionDecidesThePhaseAfterAJumpAndForALateInsta
   SyncedInstance late(world, 1.0f);
   for (int n = 0; n < 50; ++n) {
     const float a = fromStart.run(host, kBlock, true), b = late.run(lateHost, kBlock, true);
-    if (n > 0) EXPECT_NEAR(a, b, 1e-5) << "block " << n << " after the late instance started";
+    if (n > 0) {
+      EXPECT_NEAR(a, b, 1e-5) << "block " << n << " after the late instance started";
+    }
   }
 
   host.beat = lateHost.beat = 1234.37;  // a jump, as a locate in the timeline
