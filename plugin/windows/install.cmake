@@ -4,12 +4,12 @@
 math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
 set(MORVEL_BITS ${bits} CACHE INTERNAL "The DLL's width, and so the registry view it reads")
 
-# The most characters of its folder the effect reads: its buffer, less the
-# terminator.
+# The most bytes of its folder, in UTF-8, the effect reads: its buffer, less
+# the terminator.
 file(STRINGS ${PROJECT_SOURCE_DIR}/platform/platform.h limitLine REGEX "kBankFolderLimit = [0-9]+")
 string(REGEX REPLACE ".*kBankFolderLimit = ([0-9]+).*" "\\1" bufferSize "${limitLine}")
 math(EXPR folderLimit "${bufferSize} - 1")
-set(MORVEL_FOLDER_LIMIT ${folderLimit} CACHE INTERNAL "The most characters of its folder the effect reads")
+set(MORVEL_FOLDER_LIMIT ${folderLimit} CACHE INTERNAL "The most bytes of its folder (UTF-8) the effect reads")
 
 set(MORVEL_WINDOWS_INSTALL_FOLDER ""
     CACHE STRING "The folder the install's .reg files name; empty for VstPlugins\\morvel in the Program Files folder of each")
@@ -23,9 +23,9 @@ set(MORVEL_WINDOWS_INSTALL_FOLDER ""
 # reads any folder name from; REGEDIT4 files are read in the ANSI code page.
 function(morvel_write_install_reg out folder)
   cmake_parse_arguments(ARG "" "VIEW" "" ${ARGN})
-  string(LENGTH "${folder}" length)
-  if(length GREATER MORVEL_FOLDER_LIMIT)
-    message(FATAL_ERROR "${folder}: the effect reads at most ${MORVEL_FOLDER_LIMIT} characters of its folder")
+  string(LENGTH "${folder}" bytes)
+  if(bytes GREATER MORVEL_FOLDER_LIMIT)
+    message(FATAL_ERROR "${folder}: the effect reads at most ${MORVEL_FOLDER_LIMIT} bytes (UTF-8) of its folder")
   endif()
   if(ARG_VIEW STREQUAL "native")
     set(key "SOFTWARE\\larkhollow\\morvel Demo")

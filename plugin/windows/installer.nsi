@@ -33,7 +33,7 @@ InstallDirRegKey HKLM "${PRODUCT_KEY}" "path"
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE"
-!define MUI_DIRECTORYPAGE_TEXT_TOP "The folder of the plug-in, its factory bank and its readme. Add it to your host's VST plug-in folders. At most ${FOLDER_LIMIT} characters: the plug-in reads no more."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "The folder of the plug-in, its factory bank and its readme. Add it to your host's VST plug-in folders. At most ${FOLDER_LIMIT} bytes in UTF-8 (as many letters of ASCII, fewer of others): the plug-in reads no more."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -48,10 +48,17 @@ Function un.onInit
   SetRegView ${BITS}
 FunctionEnd
 
+; The folder's length as the plug-in reads it, in bytes of UTF-8 (a letter
+; outside ASCII takes two or more): into $0.
+Function FolderBytes
+  System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w "$INSTDIR", i -1, p 0, i 0, p 0, p 0) i .r0'
+  IntOp $0 $0 - 1
+FunctionEnd
+
 ; The directory page's Next button stays off for a folder the plug-in could
 ; not read whole.
 Function .onVerifyInstDir
-  StrLen $0 $INSTDIR
+  Call FolderBytes
   ${If} $0 > ${FOLDER_LIMIT}
     Abort
   ${EndIf}
@@ -59,9 +66,9 @@ FunctionEnd
 
 Section "morvel"
   ; A silent install passes no page, so the length is checked here as well.
-  StrLen $0 $INSTDIR
+  Call FolderBytes
   ${If} $0 > ${FOLDER_LIMIT}
-    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR$\n$\nhas $0 characters; the plug-in reads at most ${FOLDER_LIMIT}. Choose a shorter folder." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR$\n$\nis $0 bytes long in UTF-8; the plug-in reads at most ${FOLDER_LIMIT}. Choose a shorter folder." /SD IDOK
     SetErrorLevel 2
     Quit
   ${EndIf}

@@ -7,7 +7,7 @@
 # the folder and Apps & features lists the effect; TEST_PROGRAM loads the
 # installed DLL with its factory bank and no message. The uninstaller then
 # leaves neither files nor the value nor the entry. A folder longer than the
-# plug-in reads (LIMIT characters) is refused with nothing installed. Wine
+# plug-in reads (LIMIT bytes of UTF-8) is refused with nothing installed. Wine
 # runs every program as an administrator, so the request for those rights is
 # read in SETUP's manifest.
 set -euo pipefail
@@ -16,8 +16,10 @@ arch=$1 prefix=${MORVEL_WINEPREFIX:-$2} bits=$3 limit=$4 setup=$5 stage=$6 progr
 wine_run=("$here/../../scripts/wine-run.sh" "$arch" "$prefix")
 source "$here/wine_install.sh"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+# The folder is as long as the plug-in reads: LIMIT bytes of UTF-8.
 parent='C:\Program Files\Müller Ørsted Tëst'
-folder="$parent\\morvel"
+folder="$parent\\morvel $(repeat x $(( limit - $(bytes "$parent\\morvel ") )))"
+[ "$(bytes "$folder")" -eq "$limit" ] || fail "a folder of $limit bytes was wanted, not $(bytes "$folder")"
 too_long_parent='C:\morvel too long'
 
 grep -aq 'requestedExecutionLevel level="requireAdministrator"' "$setup" ||
@@ -26,12 +28,15 @@ grep -aq 'requestedExecutionLevel level="requireAdministrator"' "$setup" ||
 hold_registry "$bits"
 trap 'rm -rf "$(on_drive_c "$parent")" "$(on_drive_c "$too_long_parent")"' EXIT
 
-# Refused: one character more than the plug-in reads.
-too_long="$too_long_parent\\$(printf 'x%.0s' $(seq $(( limit - ${#too_long_parent} ))))"
-[ ${#too_long} -eq $(( limit + 1 )) ] || fail "a folder of $(( limit + 1 )) characters was wanted, not ${#too_long}"
-if silent_install "$setup" "$too_long"; then fail "a folder of ${#too_long} characters was accepted"; fi
-[ ! -e "$(on_drive_c "$too_long")" ] || fail "files were installed into a folder too long"
-[ -z "$(registry_value "$bits")" ] || fail "the registry value was written for a folder too long"
+# Refused, with nothing installed: one byte more than the plug-in reads, in
+# ASCII and in letters of two bytes each (fewer letters than LIMIT).
+room=$(( limit - $(bytes "$too_long_parent\\") ))
+for too_long in "$too_long_parent\\$(repeat x $(( room + 1 )))" "$too_long_parent\\$(repeat ж $(( room / 2 + 1 )))"; do
+  [ "$(bytes "$too_long")" -gt "$limit" ] || fail "$too_long is not longer than $limit bytes"
+  if silent_install "$setup" "$too_long"; then fail "a folder of $(bytes "$too_long") bytes was accepted"; fi
+  [ ! -e "$(on_drive_c "$too_long")" ] || fail "files were installed into a folder too long"
+  [ -z "$(registry_value "$bits")" ] || fail "the registry value was written for a folder too long"
+done
 
 silent_install "$setup" "$folder" || fail "the silent install into $folder failed"
 installed=$(on_drive_c "$folder")

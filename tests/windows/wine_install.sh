@@ -5,6 +5,11 @@ product_key='HKLM\SOFTWARE\larkhollow\morvel Demo'
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# bytes TEXT: its length in bytes (of UTF-8), whatever the locale.
+bytes() { printf %s "$1" | wc -c; }
+# repeat TEXT COUNT
+repeat() { local i; for ((i = 0; i < $2; i++)); do printf %s "$1"; done; }
+
 # The Unix path of a Windows path on drive C:.
 on_drive_c() { echo "$prefix/drive_c/$(tr '\\' / <<<"${1:3}")"; }
 
