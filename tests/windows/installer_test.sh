@@ -17,7 +17,7 @@ wine_run=("$here/../../scripts/wine-run.sh" "$arch" "$prefix")
 source "$here/wine_install.sh"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 # The folder is as long as the plug-in reads: LIMIT bytes of UTF-8.
-parent='C:\Program Files\Müller Ørsted Tëst'
+parent='C:\Program Files\Müller Ørsted Tëst Жλ'
 folder="$parent\\morvel $(repeat x $(( limit - $(bytes "$parent\\morvel ") )))"
 [ "$(bytes "$folder")" -eq "$limit" ] || fail "a folder of $limit bytes was wanted, not $(bytes "$folder")"
 too_long_parent='C:\morvel too long'

@@ -10,8 +10,8 @@ prefix=$1 setup32=$2 program32=$3 setup64=$4 program64=$5
 wine_run=("$here/../../scripts/wine-run.sh" win64 "$prefix")
 source "$here/wine_install.sh"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-folder32='C:\Program Files (x86)\Müller Ørsted Tëst\morvel'
-folder64='C:\Program Files\Müller Ørsted Tëst\morvel'
+folder32='C:\Program Files (x86)\Müller Ørsted Tëst Жλ\morvel'
+folder64='C:\Program Files\Müller Ørsted Tëst Жλ\morvel'
 
 hold_registry 32 64
 trap 'rm -rf "$(dirname "$(on_drive_c "$folder32")")" "$(dirname "$(on_drive_c "$folder64")")"' EXIT
