@@ -113,7 +113,7 @@ inline void recursionLoop(Chain<kind>& chain, const float* input, const Coeffici
       signal = chain.resonator.template recur<fused>(u, c[i]);
     if constexpr (withEqualiser) {
       signal = chain.reducer.step(signal, chain.reducerTuning);
-      signal = chain.equaliser.step(signal, chain.equaliserTuning);
+      signal = chain.equaliser.template step<fused>(signal, chain.equaliserTuning);
     }
     out[i] = static_cast<float>(signal);
   }

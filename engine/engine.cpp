@@ -383,8 +383,8 @@ auto& filterOf(FilterSection& section) {
 // The filter's recursion, sample after sample, on a copy of its state that
 // the compiler may keep in registers, its floats held as doubles. The
 // equaliser has a recursion of its own, which runs beside the filter's in
-// the same loop, and with it the reducer before it. The filter's exact
-// products fuse with their sums where the build is fused.
+// the same loop, and with it the reducer before it. The exact products of
+// both recursions fuse with their sums where the build is fused.
 template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
 class AudioEngine::Recursion {
  public:
@@ -420,7 +420,7 @@ class AudioEngine::Recursion {
     else
       signal = filter.template recur<fused>(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
     if constexpr (withReducer) signal = reducer.step(signal, block.reducer);
-    if constexpr (withEqualiser) signal = equaliser.step(signal, block.equaliser);
+    if constexpr (withEqualiser) signal = equaliser.template step<fused>(signal, block.equaliser);
     chunk.signal[i] = static_cast<float>(signal);
   }
 
@@ -469,9 +469,7 @@ class AudioEngine::Behind {
     const int count = chunk.count, lanes = count - i < N ? count - i : N;
     std::int32_t draws[N] = {};
     if (block.replacing) {
-      draws[0] = noise.next();
-#pragma GCC unroll 4
-      for (int k = 1; k < N; ++k) draws[k] = k < lanes ? noise.next() : draws[k - 1];
+      noise.nextGroup(lanes, draws);
 #pragma GCC unroll 4
       for (int k = 0; k < N; ++k) chunk.draws[i + k] = draws[k];
     }

@@ -2,6 +2,7 @@
 // dry input; replacing output adds a tiny dither from a per-instance source.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,12 +12,44 @@
 // The classic 15-bit linear congruential generator; its sequence is known
 // (41, 18467, 6334, ...) and it never takes a lock.
 struct NoiseSource {
+  static constexpr std::uint32_t kMultiplier = 214013u, kIncrement = 2531011u;
+  static constexpr int kMostAhead = 8;
+
   std::uint32_t state = 1;
 
   int next() {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    state = state * kMultiplier + kIncrement;
+    return drawOf(state);
   }
+
+  // The next `count` draws (1..kMostAhead) at once, lanes beyond count
+  // repeating the last: k steps are one multiply-add modulo 2^32, so every
+  // draw follows from the state before the group, not from the draw before.
+  template <int kWidth>
+  void nextGroup(int count, std::int32_t (&draws)[kWidth]) {
+    static_assert(kWidth <= kMostAhead);
+#pragma GCC unroll 8
+    for (int k = 0; k < kWidth; ++k) {
+      const Jump& jump = kJumps[k < count ? k + 1 : count];
+      draws[k] = drawOf(state * jump.multiplier + jump.increment);
+    }
+    state = state * kJumps[count].multiplier + kJumps[count].increment;
+  }
+
+ private:
+  static int drawOf(std::uint32_t s) { return static_cast<int>((s >> 16) & 0x7FFF); }
+
+  // k steps from a state s: a^k s + c (a^(k-1) + ... + a + 1).
+  struct Jump {
+    std::uint32_t multiplier, increment;
+  };
+  static constexpr auto kJumps = [] {
+    std::array<Jump, kMostAhead + 1> jumps{};
+    jumps[0] = {1, 0};
+    for (int k = 1; k <= kMostAhead; ++k)
+      jumps[k] = {jumps[k - 1].multiplier * kMultiplier, jumps[k - 1].increment * kMultiplier + kIncrement};
+    return jumps;
+  }();
 };
 
 // Every stage hands on finite values only, so the wet signal is finite here.

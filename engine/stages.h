@@ -131,19 +131,21 @@ struct BasicEqualiser {
     return {V(eqLow), V(eqBand)};
   }
 
+  // Each a * b + c with a and b float values is written fusable.
+  template <bool fused = false>
   double step(double v, const Tuning& tuning) {
     const double fe = tuning.fe, q = tuning.q, L = eqLow, B = eqBand;
-    const double N1 = r32(v - q * B);
-    const double L1 = r32(fe * B + L);
+    const double N1 = r32(mulAdd<fused>(-q, B, v));
+    const double L1 = r32(mulAdd<fused>(fe, B, L));
     const double B1 = r32((N1 - L1) * fe + B);
     const double h = r32(N1 * 0.5);
-    const double N2 = r32(v - B1 * q);
-    const double L2 = r32(B1 * fe + L1);
+    const double N2 = r32(mulAdd<fused>(-B1, q, v));
+    const double L2 = r32(mulAdd<fused>(B1, fe, L1));
     const double H2 = r32(N2 - L2);
-    const double B2 = r32(H2 * fe + B1);
+    const double B2 = r32(mulAdd<fused>(H2, fe, B1));
     eqLow = Value(L2);
     eqBand = Value(B2);
-    const double out = r32(N2 * 0.5 + h);
+    const double out = r32(mulAdd<fused>(N2, 0.5, h));
     if (!allFinite(eqLow, eqBand, out)) return restartFromRest(*this);
     return out;
   }
