@@ -52,6 +52,14 @@ double cutoffHz(FilterType type, float cutoff, double sampleRate) {
   return ResonatorFilter::frequency(c) * sampleRate / 2;
 }
 
+// The peak of 1 / (s^2 + d s + 1): 1 / (d sqrt(1 - d^2 / 4)) while d is below
+// sqrt 2, where the peak leaves DC.
+double resonatorPeakDb(float resonance) {
+  const double d = ResonatorTuning(resonance).d;
+  if (d * d >= 2) return 0;
+  return -decibels(d * std::sqrt(1 - d * d / 4));
+}
+
 double captureRateHz(float red, double sampleRate) { return sampleRate / (ReducerTuning(red, 0).hold + 1); }
 
 double notchHz(float eqFreq, double sampleRate) {

@@ -32,6 +32,11 @@ double lfoRateHz(float lfoType, float lfoFreq, double sampleRate);
 // rate; the ladder's is the corner of each of its four one-pole stages.
 double cutoffHz(FilterType type, float cutoff, double sampleRate);
 
+// Resonance: how far the resonator's response peaks above its passband, in
+// dB (its bilinear transform keeps the prototype's peak; the fuse and the
+// ladder have no such closed form).
+double resonatorPeakDb(float resonance);
+
 // Red: the rate at which the reducer captures a new sample, in Hz (one
 // capture every trunc(32 x Red) + 1 samples).
 double captureRateHz(float red, double sampleRate);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "lv2/ports.h"
+#include "lv2/turtle/port_comments.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr char kPrefixes[] =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 constexpr const char* kPluginUris[] = {lv2port::kPluginUri, lv2port::kStereoPluginUri};
@@ -49,7 +51,8 @@ void writeControlPort(std::ostream& out, std::int32_t index, float defaultValue)
       << "\t\tlv2:name " << turtleString(std::string(trimmedName(parameter))) << " ;\n"
       << "\t\tlv2:default " << turtleDecimal(defaultValue) << " ;\n"
       << "\t\tlv2:minimum 0.0 ;\n"
-      << "\t\tlv2:maximum 1.0";
+      << "\t\tlv2:maximum 1.0 ;\n"
+      << "\t\trdfs:comment " << turtleString(parameterComment(index));
   if (parameter.kind == ParameterKind::kToggle) out << " ;\n\t\tlv2:portProperty lv2:toggled";
   if (parameter.kind == ParameterKind::kStepped) {
     out << " ;\n\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint";
@@ -62,10 +65,12 @@ void writeControlPort(std::ostream& out, std::int32_t index, float defaultValue)
 
 void writeAudioPort(std::ostream& out, const char* direction, std::uint32_t index, const char* symbol,
                     const char* name) {
+  const bool input = std::string(direction) == "InputPort";
   out << "\t\ta lv2:AudioPort , lv2:" << direction << " ;\n"
       << "\t\tlv2:index " << index << " ;\n"
       << "\t\tlv2:symbol " << turtleString(symbol) << " ;\n"
-      << "\t\tlv2:name " << turtleString(name) << "\n";
+      << "\t\tlv2:name " << turtleString(name) << " ;\n"
+      << "\t\trdfs:comment " << turtleString(input ? audioInputComment() : audioOutputComment()) << "\n";
 }
 
 void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* symbol, const char* name) {
@@ -74,7 +79,8 @@ void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* s
       << "\t\tlv2:symbol " << turtleString(symbol) << " ;\n"
       << "\t\tlv2:name " << turtleString(name) << " ;\n"
       << "\t\tlv2:minimum 0.0 ;\n"
-      << "\t\tlv2:maximum 1.0\n";
+      << "\t\tlv2:maximum 1.0 ;\n"
+      << "\t\trdfs:comment " << turtleString(currentCutoffComment()) << "\n";
 }
 
 // The host's transport reaches the plug-in as time:Position events here; a
@@ -87,7 +93,8 @@ void writeTransportPort(std::ostream& out) {
       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
       << "\t\tlv2:index " << lv2port::kControl << " ;\n"
       << "\t\tlv2:symbol " << turtleString(lv2port::kControlSymbol) << " ;\n"
-      << "\t\tlv2:name \"Control\"\n";
+      << "\t\tlv2:name \"Control\" ;\n"
+      << "\t\trdfs:comment " << turtleString(transportComment()) << "\n";
 }
 
 struct ExtraControl {
@@ -96,6 +103,7 @@ struct ExtraControl {
   const char* name;
   float defaultValue, minimum, maximum;
   bool toggled;
+  const char* unit;  // where the port's value really is in one; else null
 };
 
 void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
@@ -105,7 +113,9 @@ void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
       << "\t\tlv2:name " << turtleString(port.name) << " ;\n"
       << "\t\tlv2:default " << turtleDecimal(port.defaultValue) << " ;\n"
       << "\t\tlv2:minimum " << turtleDecimal(port.minimum) << " ;\n"
-      << "\t\tlv2:maximum " << turtleDecimal(port.maximum);
+      << "\t\tlv2:maximum " << turtleDecimal(port.maximum) << " ;\n"
+      << "\t\trdfs:comment " << turtleString(extraControlComment(port.index));
+  if (port.unit) out << " ;\n\t\tunits:unit " << port.unit;
   if (port.toggled) out << " ;\n\t\tlv2:portProperty lv2:toggled";
   if (port.index == lv2port::kDivision) {
     out << " ;\n\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint";
@@ -120,11 +130,12 @@ void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
 }
 
 constexpr ExtraControl kSyncControls[] = {
-    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", 0.0f, 0.0f, 1.0f, true},
-    {lv2port::kDivision, lv2port::kDivisionSymbol, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false}};
+    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", 0.0f, 0.0f, 1.0f, true, nullptr},
+    {lv2port::kDivision, lv2port::kDivisionSymbol, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false,
+     "units:beat"}};
 constexpr ExtraControl kStereoControls[] = {
-    {lv2port::kLink, lv2port::kLinkSymbol, "Link", 1.0f, 0.0f, 1.0f, true},
-    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", 0.0f, 0.0f, lv2port::kMostPhase, false}};
+    {lv2port::kLink, lv2port::kLinkSymbol, "Link", 1.0f, 0.0f, 1.0f, true, nullptr},
+    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", 0.0f, 0.0f, lv2port::kMostPhase, false, "units:degree"}};
 
 void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], bool stereo) {
   out << uri(kPluginUris[stereo]) << "\n"

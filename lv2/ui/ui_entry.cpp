@@ -38,7 +38,11 @@ CCoord panelScale(float factor) { return factor >= 1.5f ? 2 : 1; }
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
   void* parent = lv2_features_data(features, LV2_UI__parent);
-  if (std::strcmp(pluginUri, lv2port::kPluginUri) != 0 || !parent || !write) return nullptr;
+  // The stereo plug-in has the mono one's parameter ports at the same
+  // indices, so the one panel serves both.
+  const bool known = std::strcmp(pluginUri, lv2port::kPluginUri) == 0 ||
+                     std::strcmp(pluginUri, lv2port::kStereoPluginUri) == 0;
+  if (!known || !parent || !write) return nullptr;
   const auto* touch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
   auto* editor = new (std::nothrow) Lv2Editor(write, controller, touch, panelScale(hostScaleFactor(features)));
   if (!editor) return nullptr;

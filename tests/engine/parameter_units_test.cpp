@@ -65,6 +65,16 @@ TEST(ParameterUnits, CutoffIsWhereTheFiltersGainSaysItIs) {
   }
 }
 
+TEST(ParameterUnits, ResonatorPeakIsTheFiltersGainAtItsPeak) {
+  for (const float resonance : {0.5f, 0.8f, 1.0f}) {
+    const double d = ResonatorTuning(resonance).d;
+    const double peakHz = units::cutoffHz(kResonatorFilter, 0.5f, kRate) * std::sqrt(1 - d * d / 2);
+    const auto gain = [resonance](double hz) { return filterGain<ResonatorFilter>(0.5f, resonance, hz); };
+    const double measured = 20 * std::log10(gain(extremeNear(gain, peakHz, true)));
+    EXPECT_NEAR(units::resonatorPeakDb(resonance), measured, 0.05) << "Resonance " << resonance;
+  }
+}
+
 // Turned up, the resonator and the fuse ring at their cutoff.
 TEST(ParameterUnits, ResonantPeakSitsAtTheCutoff) {
   for (const float c : kCutoffs) {

@@ -16,6 +16,7 @@
 
 #include "params/parameters.h"
 #include "bank/bank_format.h"
+#include "engine/parameter_units.h"
 #include "tests/lv2/lilv_host.h"
 
 namespace {
@@ -156,6 +157,63 @@ TEST_F(Lv2Bundle, OneAudioInputOneAudioOutputAndTheCurrentCutoffAsAnOutput) {
   LilvNode* audio = world.uri(lv2("AudioPort").c_str());
   EXPECT_EQ(lilv_plugin_get_num_ports_of_class(world.plugin(), audio, nullptr), 2u);
   lilv_node_free(audio);
+}
+
+// The text a port's rdfs:comment holds, and the unit it names (empty for none).
+struct PortDocs {
+  std::string comment, unit;
+};
+
+PortDocs docsOf(const Lv2World& world, const LilvPlugin* plugin, const LilvPort* port) {
+  LilvNode* commentUri = world.uri("http://www.w3.org/2000/01/rdf-schema#comment");
+  LilvNode* unitUri = world.uri("http://lv2plug.in/ns/extensions/units#unit");
+  PortDocs docs;
+  LilvNodes* comments = lilv_port_get_value(plugin, port, commentUri);
+  if (comments && lilv_nodes_size(comments) == 1) docs.comment = lilv_node_as_string(lilv_nodes_get_first(comments));
+  LilvNodes* units = lilv_port_get_value(plugin, port, unitUri);
+  if (units && lilv_nodes_size(units) == 1) docs.unit = lilv_node_as_uri(lilv_nodes_get_first(units));
+  lilv_nodes_free(comments);
+  lilv_nodes_free(units);
+  lilv_node_free(commentUri);
+  lilv_node_free(unitUri);
+  return docs;
+}
+
+// Every port of both plug-ins says what it does, in one comment; a unit only
+// where the port's value is in it (the parameter ports hold 0..1, whatever
+// they stand for); and the figures are the engine's, at the rate they name.
+TEST_F(Lv2Bundle, EveryPortExplainsItselfAndNamesAUnitOnlyWhereItsValueIsInIt) {
+  const std::map<std::string, std::string> units = {{"phase", "http://lv2plug.in/ns/extensions/units#degree"},
+                                                    {"division", "http://lv2plug.in/ns/extensions/units#beat"}};
+  const LilvPlugins* all = lilv_world_get_all_plugins(world.world());
+  for (const char* pluginUri : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
+    LilvNode* uri = world.uri(pluginUri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(all, uri);
+    lilv_node_free(uri);
+    ASSERT_NE(plugin, nullptr) << pluginUri;
+    for (std::uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+      const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+      const PortDocs docs = docsOf(world, plugin, port);
+      std::printf("%-22s %-18s %s\n", pluginUri, symbol.c_str(), docs.unit.c_str());
+      EXPECT_GT(docs.comment.size(), 20u) << pluginUri << " " << symbol;
+      const auto unit = units.find(symbol);
+      EXPECT_EQ(docs.unit, unit == units.end() ? "" : unit->second) << pluginUri << " " << symbol;
+    }
+  }
+  const auto commentOf = [&](std::int32_t parameter) {
+    return docsOf(world, world.plugin(), port(lv2port::parameterPort(parameter))).comment;
+  };
+  const auto wholeHz = [](double hz) { return std::to_string(static_cast<long>(std::lround(hz))); };
+  for (const FilterType type : {kResonatorFilter, kFuseFilter, kLadderFilter})
+    EXPECT_NE(commentOf(kCutoff).find(wholeHz(units::cutoffHz(type, 1, 48000))), std::string::npos)
+        << commentOf(kCutoff);
+  EXPECT_NE(commentOf(kCutoff).find("octave higher at 96 kHz"), std::string::npos);
+  EXPECT_NE(commentOf(kCutoff).find("overrides"), std::string::npos);
+  EXPECT_NE(commentOf(kLfoFreq).find(wholeHz(units::lfoRateHz(0.25f, 1, 48000)) + ".00 Hz"), std::string::npos)
+      << commentOf(kLfoFreq);
+  EXPECT_NE(commentOf(kEqFreq).find(wholeHz(units::notchHz(0, 48000)) + " Hz"), std::string::npos)
+      << commentOf(kEqFreq);
 }
 
 TEST_F(Lv2Bundle, IsHardRealTimeCapableAndNeedsNoFeature) {

@@ -61,7 +61,7 @@ Lv2UiHost::~Lv2UiHost() {
   suil_host_free(host);
 }
 
-bool Lv2UiHost::open(bool offerParent, float scaleFactor) {
+bool Lv2UiHost::open(bool offerParent, float scaleFactor, const char* pluginUri) {
   close();
   if (ui.empty()) return false;
   const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))};
@@ -82,7 +82,7 @@ bool Lv2UiHost::open(bool offerParent, float scaleFactor) {
     features.push_back(&mapFeature);
   }
   features.push_back(nullptr);
-  instance = suil_instance_new(host, this, LV2_UI__X11UI, lv2port::kPluginUri, ui.c_str(), type.c_str(), bundle.c_str(),
+  instance = suil_instance_new(host, this, LV2_UI__X11UI, pluginUri, ui.c_str(), type.c_str(), bundle.c_str(),
                                binary.c_str(), features.data());
   return instance != nullptr;
 }

@@ -41,7 +41,7 @@ class Lv2UiHost {
 
   // Instantiates the UI as hosts do; without the parent feature when told
   // so; with a ui:scaleFactor among the options when one is given.
-  bool open(bool offerParent = true, float scaleFactor = 0);
+  bool open(bool offerParent = true, float scaleFactor = 0, const char* pluginUri = lv2port::kPluginUri);
   void close();
   bool isOpen() const { return instance != nullptr; }
   Window widget() const;

@@ -82,11 +82,16 @@ TEST_F(Lv2Ui, TheBundleOffersAnX11UiThatIsEmbeddedInTheHostsWindow) {
   EXPECT_EQ(ui->requestedHeight, kEditorHeight);
 }
 
+// The stereo plug-in names the same UI, with its parameter ports at the
+// mono plug-in's indices.
 TEST_F(Lv2Ui, PortEventsMoveTheControlsAndDisplaysAsParameterChangesMoveTheVstEditor) {
-  ASSERT_TRUE(ui->open());
-  sendKnownPortValues();
-  VstReference reference(kReportedCutoff);
-  EXPECT_TRUE(showsPixels(reference.pixels()));
+  for (const char* plugin : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
+    SCOPED_TRACE(plugin);
+    ASSERT_TRUE(ui->open(true, 0, plugin));
+    sendKnownPortValues();
+    VstReference reference(kReportedCutoff);
+    EXPECT_TRUE(showsPixels(reference.pixels()));
+  }
 }
 
 TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
