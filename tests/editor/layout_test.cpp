@@ -1,6 +1,7 @@
 // The editor's window: its rectangle, the bitmaps it holds while open, the
 // views it builds from the effect's values and where clicks go.
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/effect_values.h"
 
 namespace {
 
@@ -219,14 +220,7 @@ TEST_F(EditorLayout, AtTwiceTheScaleThePanelIsTheSamePanelInFinerPixels) {
 #endif
   for (VstInt32 i = 0; i < kNumParams; ++i) setEffectParameter(i, static_cast<float>((i * 7) % 11) / 10);
   openEditor();
-  struct EffectValues final : EditorParameters {
-    explicit EffectValues(AEffect* effect) : effect(effect) {}
-    float getParameter(std::int32_t index) override { return effect->getParameter(effect, index); }
-    void editParameter(std::int32_t, float) override {}
-    void beginEdit(std::int32_t) override {}
-    void endEdit(std::int32_t) override {}
-    AEffect* effect;
-  } values(descriptor);
+  EffectValues values(descriptor);
   AutoFilterEditor scaled(values, 2);
   ASSERT_TRUE(scaled.open(nullptr));
   scaled.idle();

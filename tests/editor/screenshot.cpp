@@ -16,21 +16,9 @@
 #include "plugin/autofilter.h"
 #include "plugin/entry.h"
 #include "plugin/vst_editor.h"
+#include "tests/editor/effect_values.h"
 
 namespace {
-
-// The effect's values as the host reads them back, for a panel of another scale.
-class EffectValues final : public EditorParameters {
- public:
-  explicit EffectValues(AEffect* effect) : effect(effect) {}
-  float getParameter(std::int32_t index) override { return effect->getParameter(effect, index); }
-  void editParameter(std::int32_t, float) override {}
-  void beginEdit(std::int32_t) override {}
-  void endEdit(std::int32_t) override {}
-
- private:
-  AEffect* effect;
-};
 
 bool writeScaledPanel(AEffect* effect, CCoord scale, const char* path) {
   EffectValues values(effect);

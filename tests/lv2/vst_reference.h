@@ -4,6 +4,7 @@
 // the UI is up, the Current Cutoff last), then operated by a gesture.
 #pragma once
 
+#include "tests/editor/effect_values.h"
 #include "tests/editor/system_window.h"
 
 // A user gesture on the panel, in panel pixels; a press and release at one
@@ -42,14 +43,7 @@ struct VstReference {
   // editor was told: the known values, the Cutoff, then where each of the
   // edited parameters stands now.
   std::vector<std::uint32_t> doubleScalePixels(float cutoff, std::initializer_list<std::int32_t> edited = {}) {
-    struct EffectValues final : EditorParameters {
-      explicit EffectValues(AEffect* effect) : effect(effect) {}
-      float getParameter(std::int32_t index) override { return effect->getParameter(effect, index); }
-      void editParameter(std::int32_t, float) override {}
-      void beginEdit(std::int32_t) override {}
-      void endEdit(std::int32_t) override {}
-      AEffect* effect;
-    } values(effect);
+    EffectValues values(effect);
     AutoFilterEditor panel(values, 2);
     panel.open(nullptr);
     for (std::int32_t i = 0; i < kNumParams; ++i) panel.setParameter(i, knownValue(i));
