@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,7 +71,11 @@ class VirtualXServer {
     pid = fork();
     if (pid == 0) {
       close(ready[0]);
+      // The server must not outlive a test that dies, nor hold its output
+      // open: a test runner waits for that output to end.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDOUT_FILENO);
       dup2(devnull, STDERR_FILENO);
       execvp("Xvfb", argv.data());
       _exit(127);

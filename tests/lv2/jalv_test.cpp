@@ -66,6 +66,10 @@ TEST(Lv2UiInJalv, EmbedsThePanelSendsDragsToThePluginAndShowsTheCutoffOutput) {
   ASSERT_TRUE(server.start()) << "Xvfb did not start";
   Display* display = XOpenDisplay(server.display.c_str());
   ASSERT_NE(display, nullptr);
+  // jalv's windows come and go while the test walks them (a jalv that is
+  // started again takes its old ones along): a window gone between two
+  // requests is no error here, where Xlib's default would end the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
   const std::string jackName = "morvel-test-" + std::to_string(getpid());
   ChildProcess jack;
