@@ -6,7 +6,8 @@
 # files, and an uninstaller; the registry value in the BITS-bit view names
 # the folder and Apps & features lists the effect; TEST_PROGRAM loads the
 # installed DLL with its factory bank and no message. The uninstaller then
-# leaves neither files nor the value nor the entry. A folder longer than the
+# leaves neither files nor the value nor the entry, unless a later install
+# elsewhere owns them. A folder longer than the
 # plug-in reads (LIMIT bytes of UTF-8) is refused with nothing installed. Wine
 # runs every program as an administrator, so the request for those rights is
 # read in SETUP's manifest.
@@ -53,3 +54,17 @@ has_entry "$bits" || fail "Apps & features has no entry"
 load_installed "$folder" "$program"
 uninstall "$bits" "$folder"
 echo "installed, loaded and uninstalled in $folder"
+
+# Installed again elsewhere, the first folder's uninstaller leaves the value
+# and the entry, which name the second. It runs in place here (_?=), so it
+# has finished when it returns; it cannot remove itself then.
+first='C:\morvel-first' second='C:\morvel-second'
+trap 'rm -rf "$(on_drive_c "$parent")" "$(on_drive_c "$first")" "$(on_drive_c "$second")"' EXIT
+silent_install "$setup" "$first" || fail "the silent install into $first failed"
+silent_install "$setup" "$second" || fail "the silent install into $second failed"
+"${wine_run[@]}" "$first\\uninstall.exe" /S "_?=$first"
+[ "$(ls "$(on_drive_c "$first")")" = uninstall.exe ] || fail "the first folder's uninstaller left its files"
+expect_value "$bits" "$second"
+has_entry "$bits" || fail "uninstalling the first folder removed the second's entry"
+uninstall "$bits" "$second"
+echo "the second install outlived the first one's uninstall"
