@@ -3,4 +3,5 @@
 set -euo pipefail
 cmake --preset linux
 cmake --build --preset linux
+scripts/clear-stale-jack.sh
 ctest --preset linux -j "$(nproc)"
