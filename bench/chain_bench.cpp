@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kLength = 1 << 16;
-constexpr float kFilterInputOffset = 0.0001f;
 
 AutoFilterProgram caseProgram(const EffectCase& c) {
   AutoFilterProgram program;
@@ -54,22 +53,22 @@ struct Recording {
       engine.process(program, BlockBuffers{&x, &out0, &out1, 1}, true, kBenchSampleRate, owner);
       glided.push_back(engine.glidedCutoff());
     }
-    kind = engine.filterSection().kind();
+    kind = engine.filterSection().type;
   }
 
   AutoFilterProgram program;
   std::vector<float> input, glided;
-  FilterKind kind = FilterKind::kResonator;
+  FilterType kind = kResonatorFilter;
 };
 
 // Every sample's coefficients, in the form the recursion takes.
-template <FilterKind kind>
+template <FilterType kind>
 auto coefficientsOf(const Recording& r, const ParameterSnapshot& v) {
-  if constexpr (kind == FilterKind::kLadder) {
+  if constexpr (kind == kLadderFilter) {
     std::vector<LadderCoefficients<double>> all;
     for (float c : r.glided) all.push_back(LadderFilter::coefficients(double(c), LadderFilter::Tuning(v.resonance)));
     return all;
-  } else if constexpr (kind == FilterKind::kFuse) {
+  } else if constexpr (kind == kFuseFilter) {
     std::vector<FuseCoefficients<double>> all;
     for (float c : r.glided) all.push_back(FuseFilter::coefficients(double(c), FuseFilter::Tuning(v.resonance)));
     return all;
@@ -84,7 +83,7 @@ auto coefficientsOf(const Recording& r, const ParameterSnapshot& v) {
 }
 
 // The recursions' state and what they take from the parameters.
-template <FilterKind kind>
+template <FilterType kind>
 struct Chain {
   explicit Chain(const ParameterSnapshot& v)
       : ladderTuning(v.resonance), fuseTuning(v.resonance), reducerTuning(v.red, v.redAmount), equaliserTuning(v.eqFreq) {}
@@ -100,14 +99,14 @@ struct Chain {
   BasicEqualiser<double> equaliser;
 };
 
-template <FilterKind kind, bool withEqualiser, bool fused, typename Coefficients>
+template <FilterType kind, bool withEqualiser, bool fused, typename Coefficients>
 inline void recursionLoop(Chain<kind>& chain, const float* input, const Coefficients* c, float* out, int count) {
   for (int i = 0; i < count; ++i) {
-    const auto u = static_cast<float>(double(input[i]) + double(kFilterInputOffset));
+    const float u = filterInput(input[i]);
     double signal;
-    if constexpr (kind == FilterKind::kLadder)
+    if constexpr (kind == kLadderFilter)
       signal = chain.ladder.template recur<fused>(u, c[i], chain.ladderTuning);
-    else if constexpr (kind == FilterKind::kFuse)
+    else if constexpr (kind == kFuseFilter)
       signal = chain.fuse.template recur<fused>(u, c[i], chain.fuseTuning);
     else
       signal = chain.resonator.template recur<fused>(u, c[i]);
@@ -119,13 +118,13 @@ inline void recursionLoop(Chain<kind>& chain, const float* input, const Coeffici
   }
 }
 
-template <FilterKind kind, bool withEqualiser, typename Coefficients>
+template <FilterType kind, bool withEqualiser, typename Coefficients>
 MORVEL_WIDE_LANES void wideRecursionLoop(Chain<kind>& chain, const float* input, const Coefficients* c, float* out,
                                          int count) {
   recursionLoop<kind, withEqualiser, lanes::Four::kFused>(chain, input, c, out, count);
 }
 
-template <FilterKind kind, bool withEqualiser>
+template <FilterType kind, bool withEqualiser>
 void chainBenchmark(benchmark::State& state, const Recording& r, int block) {
   const ParameterSnapshot v(r.program);
   const auto coefficients = coefficientsOf<kind>(r, v);
@@ -148,7 +147,7 @@ void chainBenchmark(benchmark::State& state, const Recording& r, int block) {
   reportPerFrame(state, block);
 }
 
-template <FilterKind kind>
+template <FilterType kind>
 void registerChain(const std::string& name, const Recording* r, int block) {
   const bool withEqualiser = ParameterSnapshot(r->program).eqOn == 1.0f;
   const auto run = withEqualiser ? chainBenchmark<kind, true> : chainBenchmark<kind, false>;
@@ -165,14 +164,16 @@ void registerChainBenchmarks() {
     const Recording* r = recordings.back().get();
     for (int block : kBlockSizes) {
       switch (r->kind) {
-        case FilterKind::kLadder:
-          registerChain<FilterKind::kLadder>(c.name, r, block);
+        case kLadderFilter:
+          registerChain<kLadderFilter>(c.name, r, block);
           break;
-        case FilterKind::kFuse:
-          registerChain<FilterKind::kFuse>(c.name, r, block);
+        case kFuseFilter:
+          registerChain<kFuseFilter>(c.name, r, block);
           break;
-        case FilterKind::kResonator:
-          registerChain<FilterKind::kResonator>(c.name, r, block);
+        case kResonatorFilter:
+          registerChain<kResonatorFilter>(c.name, r, block);
+          break;
+        case kNumFilterTypes:
           break;
       }
     }

@@ -10,7 +10,7 @@ add_compile_options(${MORVEL_FP_FLAGS})
 # Warnings for the project's own code; targets add this interface library.
 add_library(morvel_warnings INTERFACE)
 target_compile_options(morvel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wconversion
-                                                 -Wno-sign-conversion -Werror=return-type)
+                                                 -Wno-sign-conversion -Werror=return-type -Werror=switch)
 
 set(MORVEL_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread")
 if(MORVEL_SANITIZE)

@@ -10,20 +10,16 @@
 
 namespace {
 
-constexpr float kFilterInputOffset = 0.0001f;
-
 template <typename T>
 bool sameBytes(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool isOn(float value) { return value == 1.0f; }
-
 }  // namespace
 
 // What the block's parameter values give, worked out once.
 struct AudioEngine::Block {
-  Block(const ParameterSnapshot& v, float rate, FilterKind filterKind, const FuseFilter::Tuning* fuseTuning,
+  Block(const ParameterSnapshot& v, float rate, FilterType filterKind, const FuseFilter::Tuning* fuseTuning,
         bool replacingOutput, const double* drivenIncrement)
       : values(v),
         sampleRate(rate),
@@ -43,7 +39,7 @@ struct AudioEngine::Block {
 
   ParameterSnapshot values;
   float sampleRate;
-  FilterKind kind;
+  FilterType kind;
   bool sine, sweeping;
   double phaseIncrement;
   LadderFilter::Tuning ladder;
@@ -166,11 +162,11 @@ AudioEngine::Block AudioEngine::startBlock(const Job& job, bool replacing, float
   storedCutoff = values.cutoff;
   finite.replaceNonFinite(values);
   if (filters.selectType(values.filter)) job.owner.clearFilterState();
-  const FilterKind kind = filters.kind();
+  const FilterType kind = filters.type;
   // Lfo-Freq stays in or out of range for the whole block, so a phase and
   // value it brings back into range at the first sample stay there.
   oscillator.returnToRangeFor(values.lfoFreq);
-  return Block(values, sampleRate, kind, kind == FilterKind::kFuse ? &fuseTuning(values.resonance) : nullptr,
+  return Block(values, sampleRate, kind, kind == kFuseFilter ? &fuseTuning(values.resonance) : nullptr,
                replacing, lfoDriven ? &drivenIncrement : nullptr);
 }
 
@@ -284,17 +280,64 @@ struct OneLane {
   static void store(double* d, double v) { *d = v; }
 };
 
+template <FilterType kind>
+using FilterAt = std::tuple_element_t<kind, FilterImplementations::States<double>>;
+
+// The tuning each filter takes from the block's Resonance; a filter type
+// without one here fails the build.
+template <typename Block>
+const LadderTuning& tuningIn(const Block& block, const LadderTuning*) {
+  return block.ladder;
+}
+template <typename Block>
+const FuseTuning& tuningIn(const Block& block, const FuseTuning*) {
+  return *block.fuse;
+}
+template <typename Block>
+const ResonatorTuning& tuningIn(const Block& block, const ResonatorTuning*) {
+  return block.resonator;
+}
+template <typename Filter, typename Block>
+const auto& tuningOf(const Block& block) {
+  return tuningIn(block, static_cast<const typename Filter::Tuning*>(nullptr));
+}
+
 // The filter's coefficients for a group of samples, from their glided
-// cutoffs; the resonator's from the cotangents of its frequency
-// coefficients, worked out before.
-template <FilterKind kind, typename Lanes, typename Doubles, typename Tunings>
-void storeCoefficients(ChunkCoefficients& target, int i, Doubles argument, const Tunings& tunings) {
-  if constexpr (kind == FilterKind::kLadder)
-    storeLanes<Lanes>(target, i, LadderFilter::coefficients(argument, tunings.ladder));
-  else if constexpr (kind == FilterKind::kFuse)
-    storeLanes<Lanes>(target, i, FuseFilter::coefficients(argument, *tunings.fuse));
-  else
-    storeLanes<Lanes>(target, i, ResonatorFilter::coefficients(argument, tunings.resonator));
+// cutoffs, or from the cotangents of their frequency coefficients where the
+// filter takes those.
+template <FilterType kind, typename Lanes, typename Doubles, typename Block>
+void storeCoefficients(ChunkCoefficients& target, int i, Doubles argument, const Block& block) {
+  using Filter = FilterAt<kind>;
+  storeLanes<Lanes>(target, i, Filter::coefficients(argument, tuningOf<Filter>(block)));
+}
+
+// One set of a filter's coefficients from the chunk's columns.
+template <typename Coefficients, std::size_t... k>
+Coefficients coefficientsAt(const ChunkCoefficients& c, int j, std::index_sequence<k...>) {
+  return {c[k][j]...};
+}
+
+template <typename Filter>
+typename Filter::template Coefficients<double> coefficientsAt(const ChunkCoefficients& c, int j) {
+  using Coefficients = typename Filter::template Coefficients<double>;
+  return coefficientsAt<Coefficients>(c, j, std::make_index_sequence<Coefficients::kCount>{});
+}
+
+template <FilterType kind, typename Block>
+void standingCoefficientsFor(ChunkCoefficients& values, float cutoff, const Block& block) {
+  using Filter = FilterAt<kind>;
+  if constexpr (Filter::kFromCotangent) {
+    const float f = static_cast<float>(Filter::frequency(double(cutoff)));
+    storeCoefficients<kind, OneLane>(values, 0, double(resonatorCotangent(f)), block);
+  } else {
+    storeCoefficients<kind, OneLane>(values, 0, double(cutoff), block);
+  }
+}
+
+template <typename Block, int... t>
+void standingCoefficientsOf(FilterType kind, ChunkCoefficients& values, float cutoff, const Block& block,
+                            std::integer_sequence<int, t...>) {
+  ((kind == t ? (standingCoefficientsFor<FilterType(t)>(values, cutoff, block), true) : false) || ...);
 }
 
 }  // namespace
@@ -307,19 +350,7 @@ void AudioEngine::standingCoefficients(const Block& block, Chunk& chunk) {
   if (!memo.valid || memo.kind != block.kind || !sameBits(memo.resonance, resonance) ||
       !sameBits(memo.cutoff, chunk.cutoff)) {
     double values[4][kChunkSpace] = {};
-    switch (block.kind) {
-      case FilterKind::kLadder:
-        storeCoefficients<FilterKind::kLadder, OneLane>(values, 0, double(chunk.cutoff), block);
-        break;
-      case FilterKind::kFuse:
-        storeCoefficients<FilterKind::kFuse, OneLane>(values, 0, double(chunk.cutoff), block);
-        break;
-      case FilterKind::kResonator: {
-        const float f = static_cast<float>(ResonatorFilter::frequency(double(chunk.cutoff)));
-        storeCoefficients<FilterKind::kResonator, OneLane>(values, 0, double(resonatorCotangent(f)), block);
-        break;
-      }
-    }
+    standingCoefficientsOf(block.kind, values, chunk.cutoff, block, std::make_integer_sequence<int, kNumFilterTypes>{});
     memo = {chunk.cutoff, resonance, block.kind, {values[0][0], values[1][0], values[2][0], values[3][0]}, true};
   }
   for (int j = 0; j < 4; ++j) chunk.coefficients[j][0] = memo.values[j];
@@ -330,7 +361,7 @@ void AudioEngine::standingCoefficients(const Block& block, Chunk& chunk) {
 // that many groups overlap: the LFO's values and the cutoff targets while
 // the LFO sweeps, the glide, then the filter's coefficients for every
 // sample.
-template <typename Lanes, FilterKind kind>
+template <typename Lanes, FilterType kind>
 void AudioEngine::prepare(const Block& block, Chunk& chunk) {
   if (chunk.standing) return;
   constexpr int N = Lanes::kWidth;
@@ -352,10 +383,10 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
   }
   glide.run(targets, count, chunk.glided);
   padToLanes(chunk.glided, count);
-  if constexpr (kind == FilterKind::kResonator) {
+  if constexpr (FilterAt<kind>::kFromCotangent) {
     float f[kChunkSpace], k[kChunkSpace];
     for (int i = 0; i < count; i += N)
-      Lanes::storeFloats(f + i, ResonatorFilter::frequency(Lanes::loadFloats(chunk.glided + i)));
+      Lanes::storeFloats(f + i, FilterAt<kind>::frequency(Lanes::loadFloats(chunk.glided + i)));
     for (int i = 0; i < count; i += N)
       Lanes::storeFloats(k + i, resonatorCotangentsInLanes<Lanes>(Lanes::loadFloats(f + i)));
     for (int i = 0; i < count; i += N)
@@ -366,26 +397,12 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
   }
 }
 
-namespace {
-
-template <FilterKind kind>
-auto& filterOf(FilterSection& section) {
-  if constexpr (kind == FilterKind::kLadder)
-    return section.ladder;
-  else if constexpr (kind == FilterKind::kFuse)
-    return section.fuse;
-  else
-    return section.resonator;
-}
-
-}  // namespace
-
 // The filter's recursion, sample after sample, on a copy of its state that
 // the compiler may keep in registers, its floats held as doubles. The
 // equaliser has a recursion of its own, which runs beside the filter's in
 // the same loop, and with it the reducer before it. The exact products of
 // both recursions fuse with their sums where the build is fused.
-template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
+template <FilterType kind, bool withReducer, bool withEqualiser, bool fused>
 class AudioEngine::Recursion {
  public:
   Recursion(AudioEngine& engine, const Block& block, Chunk& chunk)
@@ -394,7 +411,7 @@ class AudioEngine::Recursion {
         chunk(chunk),
         count(chunk.count),
         stride(chunk.stride),
-        filter(filterOf<kind>(engine.filters).template as<double>()),
+        filter(engine.filters.filter<kind>().template as<double>()),
         reducer(engine.reducer.as<double>()),
         equaliser(engine.equaliser.as<double>()) {}
 
@@ -410,15 +427,9 @@ class AudioEngine::Recursion {
 
   void sample(int i) {
     const auto& c = chunk.coefficients;
-    const auto u = static_cast<float>(double(chunk.input[i]) + double(kFilterInputOffset));
+    const float u = filterInput(chunk.input[i]);
     const int j = i * stride;
-    double signal;
-    if constexpr (kind == FilterKind::kLadder)
-      signal = filter.template recur<fused>(u, {c[0][j], c[1][j], c[2][j]}, block.ladder);
-    else if constexpr (kind == FilterKind::kFuse)
-      signal = filter.template recur<fused>(u, {c[0][j], c[1][j]}, *block.fuse);
-    else
-      signal = filter.template recur<fused>(u, {c[0][j], c[1][j], c[2][j], c[3][j]});
+    double signal = recur(u, coefficientsAt<FilterAt<kind>>(c, j));
     if constexpr (withReducer) signal = reducer.step(signal, block.reducer);
     if constexpr (withEqualiser) signal = equaliser.template step<fused>(signal, block.equaliser);
     chunk.signal[i] = static_cast<float>(signal);
@@ -426,17 +437,25 @@ class AudioEngine::Recursion {
 
   void finish() {
     padToLanes(chunk.signal, chunk.count);
-    filterOf<kind>(engine.filters) = filter.template as<float>();
+    engine.filters.filter<kind>() = filter.template as<float>();
     engine.reducer = reducer.template as<float>();
     engine.equaliser = equaliser.template as<float>();
   }
 
  private:
+  // The filter's recursion, with the block's tuning where it takes one.
+  double recur(double u, const typename FilterAt<kind>::template Coefficients<double>& coefficients) {
+    if constexpr (requires { filter.template recur<fused>(u, coefficients); })
+      return filter.template recur<fused>(u, coefficients);
+    else
+      return filter.template recur<fused>(u, coefficients, tuningOf<FilterAt<kind>>(block));
+  }
+
   AudioEngine& engine;
   const Block& block;
   Chunk& chunk;
   const int count, stride;
-  decltype(filterOf<kind>(std::declval<FilterSection&>()).template as<double>()) filter;
+  FilterAt<kind> filter;
   BasicReducer<double> reducer;
   BasicEqualiser<double> equaliser;
 };
@@ -548,7 +567,7 @@ class AudioEngine::Behind {
 // group, the stages behind the filter run for the group two before it,
 // placed between two of the recursion's samples so that the next sample is
 // never far behind in the instruction stream.
-template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
 void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   prepare<Lanes, kind>(block, chunk);
@@ -571,7 +590,7 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   behind.finish();
 }
 
-template <FilterKind kind, bool withReducer, bool withEqualiser>
+template <FilterType kind, bool withReducer, bool withEqualiser>
 MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chunk) {
   runChunk<lanes::Four, kind, withReducer, withEqualiser>(block, chunk);
 }
@@ -579,7 +598,7 @@ MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chun
 // Two chunks of the same kind and length as one pipeline: each group's
 // samples of the two recursions in turn, then the stages behind each; a
 // shared modulation prepared once.
-template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
 void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   first.engine.prepare<Lanes, kind>(first.block, first.chunk);
@@ -617,7 +636,7 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   twoBehind.finish();
 }
 
-template <FilterKind kind, bool withReducer, bool withEqualiser>
+template <FilterType kind, bool withReducer, bool withEqualiser>
 MORVEL_WIDE_LANES void AudioEngine::runChunkPairWide(BlockRun& first, BlockRun& second, bool shared) {
   runChunkPair<lanes::Four, kind, withReducer, withEqualiser>(first, second, shared);
 }
@@ -626,23 +645,23 @@ namespace {
 
 // The pipeline for every filter, with or without the equaliser and the
 // reducer before it, in either build.
-constexpr int kCombinations = 3 * 4;
+constexpr int kCombinations = kNumFilterTypes * 4;
 
-constexpr FilterKind kindAt(int index) { return static_cast<FilterKind>(index / 4); }
+constexpr FilterType kindAt(int index) { return static_cast<FilterType>(index / 4); }
 constexpr bool bitAt(int index, int bit) { return (index >> bit) & 1; }
 
 }  // namespace
 
 namespace {
 
-int combinationOf(FilterKind kind, const ParameterSnapshot& values) {
+int combinationOf(FilterType kind, const ParameterSnapshot& values) {
   const bool withEqualiser = isOn(values.eqOn);
   return static_cast<int>(kind) * 4 + (withEqualiser && isOn(values.redOn)) * 2 + withEqualiser;
 }
 
 }  // namespace
 
-AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
+AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
     static constexpr ChunkRun kBaseline[] = {
         &AudioEngine::runChunk<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
@@ -651,7 +670,7 @@ AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterKind kind, const ParameterS
   }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
 }
 
-AudioEngine::ChunkPairRun AudioEngine::chunkPairRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide) {
+AudioEngine::ChunkPairRun AudioEngine::chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
     static constexpr ChunkPairRun kBaseline[] = {
         &AudioEngine::runChunkPair<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};

@@ -100,25 +100,25 @@ class AudioEngine {
   struct Block;
   struct Chunk;
   class BlockRun;
-  template <typename Lanes, FilterKind kind>
+  template <typename Lanes, FilterType kind>
   void prepare(const Block& block, Chunk& chunk);
-  template <FilterKind kind, bool withReducer, bool withEqualiser, bool fused>
+  template <FilterType kind, bool withReducer, bool withEqualiser, bool fused>
   class Recursion;
   template <typename Lanes>
   class Behind;
 
-  template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+  template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
   void runChunk(const Block& block, Chunk& chunk);
-  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  template <FilterType kind, bool withReducer, bool withEqualiser>
   MORVEL_WIDE_LANES void runChunkWide(const Block& block, Chunk& chunk);
   using ChunkRun = void (AudioEngine::*)(const Block&, Chunk&);
-  static ChunkRun chunkRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide);
-  template <typename Lanes, FilterKind kind, bool withReducer, bool withEqualiser>
+  static ChunkRun chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide);
+  template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
   static void runChunkPair(BlockRun& first, BlockRun& second, bool shared);
-  template <FilterKind kind, bool withReducer, bool withEqualiser>
+  template <FilterType kind, bool withReducer, bool withEqualiser>
   MORVEL_WIDE_LANES static void runChunkPairWide(BlockRun& first, BlockRun& second, bool shared);
   using ChunkPairRun = void (*)(BlockRun&, BlockRun&, bool);
-  static ChunkPairRun chunkPairRunFor(FilterKind kind, const ParameterSnapshot& values, bool wide);
+  static ChunkPairRun chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide);
 
   Block startBlock(const Job& job, bool replacing, float sampleRate, float& storedCutoff);
   void modulate(const Block& block, Chunk& chunk);
@@ -148,7 +148,7 @@ class AudioEngine {
   } lastSine;
   struct CoefficientMemo {
     float cutoff = 0, resonance = 0;
-    FilterKind kind = FilterKind::kResonator;
+    FilterType kind = kResonatorFilter;
     double values[4] = {};
     bool valid = false;
   } lastCoefficients;

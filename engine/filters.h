@@ -11,12 +11,16 @@
 #pragma once
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/elementary.h"
 #include "engine/numbers.h"
+#include "params/parameters.h"
 
 template <typename Real>
 struct LadderCoefficients {
+  static constexpr int kCount = 3;
   Real g, a, k;
 };
 
@@ -38,6 +42,9 @@ struct BasicLadderFilter {
   }
 
   using Tuning = LadderTuning;
+  template <typename Real>
+  using Coefficients = LadderCoefficients<Real>;
+  static constexpr bool kFromCotangent = false;
 
   template <typename Real>
   static LadderCoefficients<Real> coefficients(Real c, const Tuning& tuning) {
@@ -79,6 +86,7 @@ using LadderFilter = BasicLadderFilter<float>;
 
 template <typename Real>
 struct FuseCoefficients {
+  static constexpr int kCount = 2;
   Real f, q;
 };
 
@@ -101,6 +109,9 @@ struct BasicFuseFilter {
   }
 
   using Tuning = FuseTuning;
+  template <typename Real>
+  using Coefficients = FuseCoefficients<Real>;
+  static constexpr bool kFromCotangent = false;
 
   template <typename Real>
   static FuseCoefficients<Real> coefficients(Real c, const Tuning& tuning) {
@@ -139,6 +150,7 @@ using FuseFilter = BasicFuseFilter<float>;
 
 template <typename Real>
 struct ResonatorCoefficients {
+  static constexpr int kCount = 4;
   Real a0, a1, b1, b2;
 };
 
@@ -159,6 +171,10 @@ struct BasicResonatorFilter {
   }
 
   using Tuning = ResonatorTuning;
+  template <typename Real>
+  using Coefficients = ResonatorCoefficients<Real>;
+  // Whether the coefficients take the cotangent of frequency(c) rather than the cutoff c.
+  static constexpr bool kFromCotangent = true;
 
   // The frequency coefficient, whose cotangent k the coefficients take.
   template <typename Real>
@@ -197,54 +213,59 @@ struct BasicResonatorFilter {
 };
 using ResonatorFilter = BasicResonatorFilter<float>;
 
-enum class FilterKind { kResonator, kFuse, kLadder };
+// Each filter type's implementation, in the order of FilterType: its state
+// and step, its coefficients and tuning. A type without one fails the build.
+template <template <typename> class... Filters>
+struct FilterList {
+  static constexpr int kCount = sizeof...(Filters);
+  template <typename Value>
+  using States = std::tuple<Filters<Value>...>;
+};
+using FilterImplementations = FilterList<BasicResonatorFilter, BasicFuseFilter, BasicLadderFilter>;
+static_assert(FilterImplementations::kCount == kNumFilterTypes, "one implementation per filter type");
 
-// Picks the filter from the stored Filter value: resonator below 0.5 (and
-// for a NaN), ladder only at exactly 1.0, the fuse everywhere else.
+// What the filter section adds to its input before the filter runs.
+constexpr float kFilterInputOffset = 0.0001f;
+
+// The filter's input: the sample with the offset, in float.
+inline float filterInput(float x) { return static_cast<float>(double(x) + double(kFilterInputOffset)); }
+
+// Runs the filter type the stored Filter value picks (see filterTypeAt).
 struct FilterSection {
-  static constexpr float kResonator = 1.0f, kFuse = 2.0f, kLadder = 3.0f;
+  FilterType type = FilterType(0);
+  bool selected = false;  // no type yet, so the first block clears
+  FilterImplementations::States<float> filters;
 
-  float filterType = 0;  // matches no type, so the first sample clears
-  LadderFilter ladder;
-  FuseFilter fuse;
-  ResonatorFilter resonator;
-
-  static float typeCode(float filter) {
-    if (filter == 1.0f) return kLadder;
-    if (filter >= 0.5f) return kFuse;
-    return kResonator;
+  template <FilterType t>
+  auto& filter() {
+    return std::get<t>(filters);
+  }
+  template <FilterType t>
+  const auto& filter() const {
+    return std::get<t>(filters);
   }
 
   // Records the type to run; true when it differs from the last one, so the
   // caller clears the filter state before the new filter runs.
   bool selectType(float filter) {
-    const float code = typeCode(filter);
-    if (code == filterType) return false;
-    filterType = code;
+    const FilterType next = filterTypeAt(filter);
+    if (selected && next == type) return false;
+    type = next;
+    selected = true;
     return true;
   }
 
-  FilterKind kind() const {
-    if (filterType == kLadder) return FilterKind::kLadder;
-    if (filterType == kFuse) return FilterKind::kFuse;
-    return FilterKind::kResonator;
-  }
-
   double run(float u, float cutoff, float resonance) {
-    switch (kind()) {
-      case FilterKind::kLadder:
-        return ladder.step(u, cutoff, resonance);
-      case FilterKind::kFuse:
-        return fuse.step(u, cutoff, resonance);
-      case FilterKind::kResonator:
-        break;
-    }
-    return resonator.step(u, cutoff, resonance);
+    return runAs(u, cutoff, resonance, std::make_integer_sequence<int, kNumFilterTypes>{});
   }
 
-  void clearState() {
-    ladder = {};
-    fuse = {};
-    resonator = {};
+  void clearState() { filters = {}; }
+
+ private:
+  template <int... t>
+  double runAs(float u, float cutoff, float resonance, std::integer_sequence<int, t...>) {
+    double out = 0;
+    ((type == t ? (out = std::get<t>(filters).step(u, cutoff, resonance), true) : false) || ...);
+    return out;
   }
 };

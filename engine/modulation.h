@@ -9,6 +9,7 @@
 
 #include "engine/elementary.h"
 #include "engine/numbers.h"
+#include "params/parameters.h"
 
 // The largest release count a 32-bit float can still count down by ones.
 constexpr double kCountableRelease = 16777216;  // 2^24
@@ -73,7 +74,7 @@ struct Lfo {
   float lfoValue = 0;
   float lfoPhase = 0;
 
-  static bool isSine(float type) { return type < 0.25f; }
+  static bool isSine(float type) { return waveformAt(type) == kSineWave; }
   // The phase's advance per sample, an exact product in double.
   static double increment(float type, float freq) {
     return freq * (isSine(type) ? kSineIncrement : kDegreeIncrement);
@@ -228,15 +229,25 @@ struct Lfo {
     return inRange < 360 ? inRange : 0;
   }
 
+  // The waveforms other than the sine, which takes its value elsewhere;
+  // none (a NaN or a type above 1) leaves the value as it was.
   void shapeWave(float type, double phase) {
-    if (type < 0.5f) {
-      lfoValue = static_cast<float>(phase < 180 ? (phase / 180 - 0.5) * 2 : 1 - (phase - 180) / 90);
-    } else if (type < 0.75f) {
-      if (phase < 354) lfoValue = static_cast<float>((phase / 360 - 0.5) * 2);
-    } else if (type < 1) {
-      lfoValue = static_cast<float>(1 - phase / 180);
-    } else if (type == 1) {
-      lfoValue = phase < 180 ? 1.0f : -1.0f;
+    switch (waveformAt(type)) {
+      case kTriangleWave:
+        lfoValue = static_cast<float>(phase < 180 ? (phase / 180 - 0.5) * 2 : 1 - (phase - 180) / 90);
+        break;
+      case kSawWave:
+        if (phase < 354) lfoValue = static_cast<float>((phase / 360 - 0.5) * 2);
+        break;
+      case kRevSawWave:
+        lfoValue = static_cast<float>(1 - phase / 180);
+        break;
+      case kSquareWave:
+        lfoValue = phase < 180 ? 1.0f : -1.0f;
+        break;
+      case kSineWave:
+      case kNumWaveforms:
+        break;
     }
   }
 };

@@ -5,23 +5,54 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
 #include "params/program.h"
 
-// The LFO's waveforms and the filter types, in the order their ranges of the
+// The LFO's waveforms and the filter types, in the order their steps of the
 // stored value run from 0 to 1. The count closes each list and sizes every
-// table kept per waveform or per type.
+// table kept per waveform or per type; the name lists are unsized and
+// checked against it, so a type without a name fails the build.
 enum LfoWaveform : std::int32_t { kSineWave, kTriangleWave, kSawWave, kRevSawWave, kSquareWave, kNumWaveforms };
 enum FilterType : std::int32_t { kResonatorFilter, kFuseFilter, kLadderFilter, kNumFilterTypes };
 
-inline constexpr const char* kWaveformNames[kNumWaveforms] = {"Sine", "Triangle", "Saw", "Rev-Saw", "Square"};
-inline constexpr const char* kFilterTypeNames[kNumFilterTypes] = {"Resonator", "Fuse", "Ladder"};
+inline constexpr const char* kWaveformNames[] = {"Sine", "Triangle", "Saw", "Rev-Saw", "Square"};
+inline constexpr const char* kFilterTypeNames[] = {"Resonator", "Fuse", "Ladder"};
+static_assert(std::size(kWaveformNames) == kNumWaveforms, "one name per waveform");
+static_assert(std::size(kFilterTypeNames) == kNumFilterTypes, "one name per filter type");
+
+// Step n of `count` steps evenly from 0 to 1, as a float.
+constexpr float evenStep(std::int32_t n, std::int32_t count) {
+  return static_cast<float>(n) / static_cast<float>(count - 1);
+}
+
+// The waveform a stored Lfo-Type runs: each from its step up to the next
+// one's, the last at exactly 1 only, the first below 0. A NaN or a value
+// above 1 runs none (kNumWaveforms), which leaves the LFO's value as it was.
+constexpr LfoWaveform waveformAt(float stored) {
+  for (std::int32_t w = 0; w + 1 < kNumWaveforms; ++w)
+    if (stored < evenStep(w + 1, kNumWaveforms)) return LfoWaveform(w);
+  return stored == 1 ? LfoWaveform(kNumWaveforms - 1) : kNumWaveforms;
+}
+
+// The filter type a stored Filter runs: each from its step up to the next
+// one's, the last at exactly 1 only, so a value above 1 runs the one before
+// the last; the first below 0 and for a NaN.
+constexpr FilterType filterTypeAt(float stored) {
+  if (stored == 1) return FilterType(kNumFilterTypes - 1);
+  for (std::int32_t t = kNumFilterTypes - 2; t > 0; --t)
+    if (stored >= evenStep(t, kNumFilterTypes)) return FilterType(t);
+  return FilterType(0);
+}
 
 // What a stored value means. A toggle is on only at exactly 1; a stepped
 // parameter picks one of its named steps, which lie evenly from 0 to 1.
 enum class ParameterKind { kContinuous, kToggle, kStepped };
+
+// A toggle's stored value switches its stage on only at exactly 1.
+constexpr bool isOn(float toggle) { return toggle == 1.0f; }
 
 // How the host's display text shows the stored value.
 enum class DisplayKind { kNumber, kDoubledNumber, kStepName, kOnOff };
@@ -86,7 +117,7 @@ float readBackValue(const ParameterInfo& parameter, float stored);
 
 // The value of step n of a stepped parameter, as getParameter reads it back.
 constexpr float stepValue(const ParameterInfo& parameter, std::int32_t step) {
-  return static_cast<float>(step) / static_cast<float>(readBackSteps(parameter));
+  return evenStep(step, readBackSteps(parameter) + 1);
 }
 
 // True when the indices name every parameter exactly once: for the tables

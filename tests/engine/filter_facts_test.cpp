@@ -16,18 +16,18 @@ namespace {
 TEST(FilterSection, TypeSelectionBounds) {
   const struct {
     float filter;
-    float code;
+    FilterType type;
   } cases[] = {
-      {1.0f, FilterSection::kLadder},
-      {std::nextafter(1.0f, 0.0f), FilterSection::kFuse},
-      {0.5f, FilterSection::kFuse},
-      {1.5f, FilterSection::kFuse},
-      {std::nextafter(0.5f, 0.0f), FilterSection::kResonator},
-      {0.0f, FilterSection::kResonator},
-      {-1.0f, FilterSection::kResonator},
-      {std::numeric_limits<float>::quiet_NaN(), FilterSection::kResonator},
+      {1.0f, kLadderFilter},
+      {std::nextafter(1.0f, 0.0f), kFuseFilter},
+      {0.5f, kFuseFilter},
+      {1.5f, kFuseFilter},
+      {std::nextafter(0.5f, 0.0f), kResonatorFilter},
+      {0.0f, kResonatorFilter},
+      {-1.0f, kResonatorFilter},
+      {std::numeric_limits<float>::quiet_NaN(), kResonatorFilter},
   };
-  for (const auto& c : cases) EXPECT_EQ(FilterSection::typeCode(c.filter), c.code) << "Filter " << c.filter;
+  for (const auto& c : cases) EXPECT_EQ(filterTypeAt(c.filter), c.type) << "Filter " << c.filter;
 }
 
 VstIntPtr VSTCALLBACK answeringHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
@@ -58,9 +58,16 @@ struct ExpectedFilters {
   LadderFilter ladder;
   FuseFilter fuse;
   ResonatorFilter resonator;
-  double step(float code, float u, float resonance) {
-    if (code == FilterSection::kLadder) return ladder.step(u, 0, resonance);
-    if (code == FilterSection::kFuse) return fuse.step(u, 0, resonance);
+  double step(FilterType type, float u, float resonance) {
+    switch (type) {
+      case kLadderFilter:
+        return ladder.step(u, 0, resonance);
+      case kFuseFilter:
+        return fuse.step(u, 0, resonance);
+      case kResonatorFilter:
+      case kNumFilterTypes:
+        break;
+    }
     return resonator.step(u, 0, resonance);
   }
 };
@@ -98,7 +105,7 @@ TEST(FilterSection, ChangeOfTypeClearsThroughTheVirtual) {
         expected = {};
         ++clears;
       }
-      const double wanted = expected.step(FilterSection::typeCode(step.filter), u, 0.8f);
+      const double wanted = expected.step(filterTypeAt(step.filter), u, 0.8f);
       EXPECT_EQ(effect.run(x), wanted) << "sample " << i;
     }
     EXPECT_EQ(effect.clears, clears);
@@ -112,8 +119,8 @@ TEST(FilterSection, DirectClearKeepsTheType) {
   ASSERT_EQ(effect.clears, 1);
   effect.clearFilterState();
   ASSERT_EQ(effect.clears, 2);
-  EXPECT_EQ(effect.audioEngine().filterSection().filterType, FilterSection::kFuse);
-  EXPECT_EQ(effect.audioEngine().filterSection().fuse.low, 0);
+  EXPECT_EQ(effect.audioEngine().filterSection().type, kFuseFilter);
+  EXPECT_EQ(effect.audioEngine().filterSection().filter<kFuseFilter>().low, 0);
   effect.run(0.5f);
   EXPECT_EQ(effect.clears, 2) << "the same type must not clear again";
 }

@@ -35,10 +35,14 @@ TEST(NamedSteps, EachStepReadsBackAsItselfAndTheDisplayShowsItsName) {
   }
 }
 
-TEST(NamedSteps, TheFilterSectionRunsTheTypeEachStepNames) {
-  const float codes[kNumFilterTypes] = {FilterSection::kResonator, FilterSection::kFuse, FilterSection::kLadder};
-  for (std::int32_t type = 0; type < kNumFilterTypes; ++type)
-    EXPECT_EQ(FilterSection::typeCode(stepValue(kParameters[kFilter], type)), codes[type]) << kFilterTypeNames[type];
+TEST(NamedSteps, TheEngineRunsTheTypeAndWaveformEachStepNames) {
+  for (std::int32_t type = 0; type < kNumFilterTypes; ++type) {
+    FilterSection section;
+    section.selectType(stepValue(kParameters[kFilter], type));
+    EXPECT_EQ(section.type, type) << kFilterTypeNames[type];
+  }
+  for (std::int32_t waveform = 0; waveform < kNumWaveforms; ++waveform)
+    EXPECT_EQ(waveformAt(stepValue(kParameters[kLfoType], waveform)), waveform) << kWaveformNames[waveform];
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(EffectConstruction, IsLittleEndianAwareAndStartsAtProgramZero) {
   EXPECT_EQ(effect.getProgram(), 0);
   EXPECT_NE(effect.getEditor(), nullptr);
   EXPECT_EQ(effect.getAeffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
-  EXPECT_EQ(effect.audioEngine().filterSection().filterType, 0.0f);
+  EXPECT_FALSE(effect.audioEngine().filterSection().selected) << "no filter type runs before the first block";
   EXPECT_EQ(effect.audioEngine().glidedCutoff(), 0.0f);
 }
 

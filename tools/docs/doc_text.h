@@ -14,7 +14,3 @@ inline std::string formatted(const char* format, double value) {
   return text;
 }
 
-// The filter type a stored Filter value runs, by the engine's own thresholds.
-inline FilterType filterOf(float value) {
-  return static_cast<FilterType>(static_cast<int>(FilterSection::typeCode(value)) - 1);
-}

@@ -58,7 +58,7 @@ std::vector<UnitColumn> atEachRate(const std::string& what, std::function<std::s
   return columns;
 }
 
-std::string filterName(float value) { return kFilterTypeNames[filterOf(value)]; }
+std::string filterName(float value) { return kFilterTypeNames[filterTypeAt(value)]; }
 
 std::vector<UnitColumn> cutoffColumns() {
   std::vector<UnitColumn> columns;
@@ -93,7 +93,7 @@ std::vector<UnitColumn> unitColumns(AutoFilterParameter index) {
     case kDetectRel:
       return atEachRate("re-arms after", [](float v, double rate) { return milliseconds(units::releaseMs(v, rate)); });
     case kLfoType:
-      return {{"waveform", [](float v) { return std::string(kWaveformNames[static_cast<int>(v * 4)]); }}};
+      return {{"waveform", [](float v) { return std::string(kWaveformNames[waveformAt(v)]); }}};
     case kLfoFreq: {
       auto columns = atEachRate("sine", [](float v, double rate) { return hertz(units::lfoRateHz(0, v, rate)); });
       for (const UnitColumn& column : atEachRate("other waves", [](float v, double rate) {

@@ -107,7 +107,7 @@ const char* waveformOf(float lfoType) {
 
 // The settings that shape the sound, in real units at 44.1 kHz.
 std::string settingsOf(const std::vector<float>& v) {
-  const FilterType type = filterOf(v[kFilter]);
+  const FilterType type = filterTypeAt(v[kFilter]);
   std::vector<std::string> parts;
   parts.push_back(std::string(kFilterTypeNames[type]) + " filter");
   if (v[kLfoFreq] > 0)
@@ -184,7 +184,7 @@ Rendered renderProgram(const std::string& plugin, int index, const BankEntry& pr
     float* inputs[] = {in.data()};
     float* outputs[] = {rendered.output.data() + start};
     rack.process(inputs, outputs, count);
-    cutoffAtBlock.push_back(units::cutoffHz(filterOf(program.values[kFilter]), rack.parameterValue(kCutoff), kRate));
+    cutoffAtBlock.push_back(units::cutoffHz(filterTypeAt(program.values[kFilter]), rack.parameterValue(kCutoff), kRate));
   }
   if (program.values[kLfoFreq] > 0)
     for (int column = 0; column < kColumns; ++column)

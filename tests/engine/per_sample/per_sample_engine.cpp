@@ -1,13 +1,5 @@
 #include "tests/engine/per_sample/per_sample_engine.h"
 
-namespace {
-
-constexpr float kFilterInputOffset = 0.0001f;
-
-bool isOn(float value) { return value == 1.0f; }
-
-}  // namespace
-
 // The Cutoff the LFO writes and the Mix stand for a block, between the last
 // finite values' checks at its start and end.
 void PerSampleEngine::process(AutoFilterProgram& p, const BlockBuffers& buffers, bool replacing, float sampleRate) {
@@ -22,9 +14,8 @@ void PerSampleEngine::process(AutoFilterProgram& p, const BlockBuffers& buffers,
     if (p.lfoFreq > 0) cutoff = cutoffTarget(oscillator.lfoValue, p.minFreq, p.maxFreq);
     glide.step(cutoff);
 
-    const auto filterInput = static_cast<float>(double(x) + double(kFilterInputOffset));
     if (filters.selectType(p.filter)) filters.clearState();
-    double signal = filters.run(filterInput, glide.glidedCutoff, p.resonance);
+    double signal = filters.run(filterInput(x), glide.glidedCutoff, p.resonance);
     if (isOn(p.redOn)) signal = reducer.step(signal, p.red, p.redAmount);
     if (isOn(p.eqOn)) signal = equaliser.step(signal, p.eqFreq);
     if (isOn(p.intOn)) signal = smoothing.step(signal, p.interpol);
