@@ -7,6 +7,7 @@
 #include "bank/bank_format.h"
 #include "bank/bank_source.h"
 #include "bank/bank_writer.h"
+#include "params/parameters.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ std::string number(float value) {
     if (std::strtof(text, nullptr) == value) break;
   }
   return text;
+}
+
+// A stepped parameter's value by its step's name where it is one exactly.
+std::string valueText(int index, float value) {
+  const ParameterInfo& parameter = kParameters[index];
+  for (std::size_t step = 0; step < parameter.stepNames.size(); ++step)
+    if (std::bit_cast<std::uint32_t>(stepValue(parameter, static_cast<std::int32_t>(step))) ==
+        std::bit_cast<std::uint32_t>(value))
+      return parameter.stepNames[step];
+  return number(value);
 }
 
 std::string printable(const char* name) {
@@ -60,7 +71,7 @@ class Lister : public BankVisitor {
     text += "\n[" + printable(p.name) + "]\n";
     text += "# program " + std::to_string(p.number) + " at byte " + std::to_string(p.offset) + ", " +
             std::to_string(p.header.count) + " values\n";
-    for (int k = 0; k < kNumParams; ++k) text += trimmedParameterName(k) + " = " + number(p.values[k]) + "\n";
+    for (int k = 0; k < kNumParams; ++k) text += trimmedParameterName(k) + " = " + valueText(k, p.values[k]) + "\n";
   }
 };
 

@@ -32,7 +32,20 @@ std::string programName(const std::string& line, int number) {
   return name;
 }
 
-float parameterValue(const std::string& text, int number) {
+// A stepped parameter's value by the name of its step; -1 if none has it.
+int stepByName(const ParameterInfo& parameter, const std::string& text) {
+  for (std::size_t step = 0; step < parameter.stepNames.size(); ++step)
+    if (text == parameter.stepNames[step]) return static_cast<int>(step);
+  return -1;
+}
+
+std::string stepList(const ParameterInfo& parameter) {
+  std::string list;
+  for (const char* name : parameter.stepNames) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
+
+float numberValue(const std::string& text, int number) {
   errno = 0;
   char* end = nullptr;
   const float value = std::strtof(text.c_str(), &end);
@@ -40,6 +53,22 @@ float parameterValue(const std::string& text, int number) {
     throw BankSourceError(number, "'" + text + "' is not a number");
   if (value < 0 || value > 1) throw BankSourceError(number, "value " + text + " lies outside 0..1");
   return value;
+}
+
+bool readsAsNumber(const std::string& text) {
+  char* end = nullptr;
+  std::strtof(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
+// A number in 0..1, or for a stepped parameter also the name of a step.
+float parameterValue(const ParameterInfo& parameter, const std::string& text, int number) {
+  const int step = stepByName(parameter, text);
+  if (step >= 0) return stepValue(parameter, step);
+  if (!parameter.stepNames.empty() && !readsAsNumber(text))
+    throw BankSourceError(number, "'" + text + "' is no step of " + std::string(trimmedName(parameter)) + " (" +
+                                      stepList(parameter) + ")");
+  return numberValue(text, number);
 }
 
 struct SourceReader {
@@ -64,7 +93,7 @@ struct SourceReader {
     if (index < 0) throw BankSourceError(number, "unknown parameter '" + name + "'");
     if (given[std::size_t(index)]) throw BankSourceError(number, "'" + name + "' given twice");
     given[std::size_t(index)] = true;
-    entries.back().values[std::size_t(index)] = parameterValue(trim(line.substr(equals + 1)), number);
+    entries.back().values[std::size_t(index)] = parameterValue(kParameters[index], trim(line.substr(equals + 1)), number);
   }
 };
 

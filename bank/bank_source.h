@@ -3,7 +3,7 @@
 //
 //   # comment
 //   [Slow Sine Sweep]
-//   Lfo-Type = 0
+//   Lfo-Type = Sine     # a stepped parameter by the name of its step
 //   Lfo-Freq = 0.05     # a comment may follow a value
 #pragma once
 

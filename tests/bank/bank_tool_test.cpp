@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "bank/bank_format.h"
-#include "tests/bank/bank_fixtures.h"
 #include "bank/bank_dump.h"
+#include "bank/bank_format.h"
 #include "bank/bank_source.h"
+#include "params/parameters.h"
+#include "tests/bank/bank_fixtures.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ TEST(BankSource, RefusesFaultsWithTheirLine) {
       {"[A]\nMix = half\n", "2: 'half' is not a number"},
       {"[A]\nMix = 0.5x\n", "2: '0.5x' is not a number"},
       {"[A]\nMix =\n", "2: '' is not a number"},
+      {"[A]\nMix = Fuse\n", "2: 'Fuse' is not a number"},
+      {"[A]\nFilter = fuse\n", "2: 'fuse' is no step of Filter (Resonator, Fuse, Ladder)"},
+      {"[A]\nLfo-Type = Cosine\n", "2: 'Cosine' is no step of Lfo-Type (Sine, Triangle, Saw, Rev-Saw, Square)"},
+      {"[A]\nFilter = 1.5\n", "2: value 1.5 lies outside 0..1"},
       {"[A]\nMix 0.5\n", "2: expected 'Parameter = value'"},
       {"[A]\nMix = 0.5\nMix = 0.6\n", "3: 'Mix' given twice"},
       {"[A]\n[A]\n", "2: a second program named 'A'"},
@@ -61,18 +67,23 @@ TEST(BankSource, GivenValuesOverDefaults) {
       "# a bank\n"
       "[Twenty-three characters]\n"
       "  Lfo-Type = 0.75   # reverse saw\n"
+      "Filter = Fuse\n"
       "Mix = 0.25\n"
       "Red Off/On = 0\n"
       "\n"
-      "[Second]\n");
+      "[Second]\n"
+      "Lfo-Type = Square\n");
   ASSERT_EQ(entries.size(), 2u);
   BankEntry first = defaultBankEntry("Twenty-three characters");
   first.values[kLfoType] = 0.75f;
+  first.values[kFilter] = 0.5f;
   first.values[kMix] = 0.25f;
   first.values[kRedOn] = 0;
   EXPECT_EQ(entries[0].name, first.name);
   EXPECT_EQ(entries[0].values, first.values);
-  EXPECT_EQ(entries[1].values, defaultBankEntry("Second").values);
+  BankEntry second = defaultBankEntry("Second");
+  second.values[kLfoType] = 1;
+  EXPECT_EQ(entries[1].values, second.values);
   EXPECT_EQ(parse(manyPrograms(128)).size(), 128u);
 }
 
@@ -105,6 +116,37 @@ TEST(BankListing, OfTheFactoryBankBuildsTheSameBank) {
   const BankListing listing = listBank(image);
   EXPECT_EQ(listing.fault, "");
   EXPECT_EQ(writeBank(parse(listing.text)), image);
+}
+
+// A stepped value by the name of its step, so that a new step in the list
+// leaves the factory's programs as they are.
+TEST(BankSource, TheFactorySourceNamesTheStepOfEverySteppedValue) {
+  std::istringstream source(readText(MORVEL_FACTORY_SOURCE));
+  int stepped = 0;
+  for (std::string line; std::getline(source, line);) {
+    const std::size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || line[0] == '[' || equals == std::string::npos) continue;
+    const int index = parameterIndexByName(line.substr(0, line.find_last_not_of(' ', equals - 1) + 1));
+    ASSERT_GE(index, 0) << line;
+    const ParameterInfo& parameter = kParameters[index];
+    if (parameter.kind != ParameterKind::kStepped) continue;
+    ++stepped;
+    const std::string value = line.substr(line.find_first_not_of(' ', equals + 1));
+    const std::string name = value.substr(0, value.find_first_of(" #"));
+    EXPECT_NE(std::find(parameter.stepNames.begin(), parameter.stepNames.end(), name), parameter.stepNames.end())
+        << line;
+  }
+  EXPECT_GT(stepped, 0) << "the factory source sets no stepped value";
+}
+
+// Stepped values that are steps list by name, others as numbers.
+TEST(BankListing, NamesTheStepsOfSteppedValues) {
+  BankEntry entry = defaultBankEntry("Steps");
+  entry.values[kFilter] = 1;
+  entry.values[kLfoType] = 0.3f;
+  const std::string text = listBank(writeBank({entry})).text;
+  EXPECT_NE(text.find("\nFilter = Ladder\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nLfo-Type = 0.3\n"), std::string::npos) << text;
 }
 
 TEST(BankListing, SaysWhyTheEffectWouldRefuseAFile) {
