@@ -2,7 +2,10 @@
 
 namespace {
 
-constexpr long kAboutTag = 18;
+// Outside the parameter range, so that no parameter, however many the
+// record holds, shares the about panel's tag.
+constexpr long kAboutTag = kNumParams;
+static_assert(!isParameterIndex(kAboutTag));
 constexpr CColor kTextGrey{95, 95, 95, 0};
 
 // The displays' backgrounds start this far right in the panel.

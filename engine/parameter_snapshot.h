@@ -9,29 +9,13 @@
 #include "params/parameters.h"
 #include "params/program.h"
 
-struct ParameterSnapshot {
-  explicit ParameterSnapshot(const AutoFilterProgram& program)
-      : detectVol(relaxedLoad(program.detectVol)),
-        detectRel(relaxedLoad(program.detectRel)),
-        lfoType(relaxedLoad(program.lfoType)),
-        lfoFreq(relaxedLoad(program.lfoFreq)),
-        filter(relaxedLoad(program.filter)),
-        minFreq(relaxedLoad(program.minFreq)),
-        maxFreq(relaxedLoad(program.maxFreq)),
-        cutoff(relaxedLoad(program.cutoff)),
-        resonance(relaxedLoad(program.resonance)),
-        redOn(relaxedLoad(program.redOn)),
-        red(relaxedLoad(program.red)),
-        redAmount(relaxedLoad(program.redAmount)),
-        eqOn(relaxedLoad(program.eqOn)),
-        eqFreq(relaxedLoad(program.eqFreq)),
-        intOn(relaxedLoad(program.intOn)),
-        interpol(relaxedLoad(program.interpol)),
-        mix(relaxedLoad(program.mix)) {}
-
-  // EQ-Amount is read by nothing in the engine.
-  float detectVol, detectRel, lfoType, lfoFreq, filter, minFreq, maxFreq, cutoff, resonance;
-  float redOn, red, redAmount, eqOn, eqFreq, intOn, interpol, mix;
+// The record's fields under their own names, each parameter's read through
+// the parameter record, so that a new parameter reaches the engine with it.
+// The name and the spare slots are left unset.
+struct ParameterSnapshot : AutoFilterProgram {
+  explicit ParameterSnapshot(const AutoFilterProgram& program) : AutoFilterProgram(Unset{}) {
+    for (const ParameterInfo& parameter : kParameters) this->*parameter.field = relaxedLoad(program.*parameter.field);
+  }
 };
 
 // The last finite Cutoff and Mix the engine ran with, which stand in for a

@@ -3,7 +3,9 @@
 // indices are what hosts store in sessions: never renumber them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "params/parameters.h"
 
@@ -27,29 +29,55 @@ constexpr char kCutoffPortValueUri[] = "urn:larkhollow:morvel#cutoffPortValueBit
 constexpr char kHeldCutoffRightUri[] = "urn:larkhollow:morvel#heldCutoffRightBits";
 constexpr char kCutoffPortValueRightUri[] = "urn:larkhollow:morvel#cutoffPortValueRightBits";
 
+// Every index is written out, none counted from the parameter record: a new
+// parameter or port takes the next free index after all of these, and a
+// parameter without a port fails the build. tests/lv2/published_ports.txt
+// holds the published ones, which the bundle's Turtle must keep.
 constexpr std::uint32_t kAudioIn = 0;
 constexpr std::uint32_t kAudioOut = 1;
-// Parameter index i is the control input port kFirstParameter + i.
-constexpr std::uint32_t kFirstParameter = 2;
+// Each parameter's control input port, by parameter index.
+inline constexpr std::uint32_t kParameterPorts[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+static_assert(std::size(kParameterPorts) == kNumParams, "every parameter needs a port of its own");
+constexpr std::uint32_t kFirstParameter = kParameterPorts[0];
 // The Cutoff the engine holds, read back as a VST 2 host's getParameter does.
-constexpr std::uint32_t kCurrentCutoff = kFirstParameter + kNumParams;
+constexpr std::uint32_t kCurrentCutoff = 20;
 // Tempo sync: the host's time:Position events, the switch and the length of
 // one LFO cycle in beats.
-constexpr std::uint32_t kControl = kCurrentCutoff + 1;
-constexpr std::uint32_t kSync = kControl + 1;
-constexpr std::uint32_t kDivision = kSync + 1;
-constexpr std::uint32_t kNumPorts = kDivision + 1;
+constexpr std::uint32_t kControl = 21;
+constexpr std::uint32_t kSync = 22;
+constexpr std::uint32_t kDivision = 23;
+constexpr std::uint32_t kNumPorts = 24;
 // The stereo plug-in's own ports.
-constexpr std::uint32_t kAudioInRight = kDivision + 1;
-constexpr std::uint32_t kAudioOutRight = kAudioInRight + 1;
-constexpr std::uint32_t kCurrentCutoffRight = kAudioOutRight + 1;
-constexpr std::uint32_t kLink = kCurrentCutoffRight + 1;
-constexpr std::uint32_t kPhase = kLink + 1;
-constexpr std::uint32_t kNumStereoPorts = kPhase + 1;
+constexpr std::uint32_t kAudioInRight = 24;
+constexpr std::uint32_t kAudioOutRight = 25;
+constexpr std::uint32_t kCurrentCutoffRight = 26;
+constexpr std::uint32_t kLink = 27;
+constexpr std::uint32_t kPhase = 28;
+constexpr std::uint32_t kNumStereoPorts = 29;
 
-constexpr std::uint32_t parameterPort(std::int32_t index) { return kFirstParameter + std::uint32_t(index); }
-constexpr bool isParameterPort(std::uint32_t port) { return port >= kFirstParameter && port < kCurrentCutoff; }
-constexpr std::int32_t parameterOfPort(std::uint32_t port) { return std::int32_t(port - kFirstParameter); }
+constexpr std::uint32_t parameterPort(std::int32_t index) { return kParameterPorts[index]; }
+// The parameter a port carries, or -1 for a port that carries none.
+constexpr std::int32_t parameterOfPort(std::uint32_t port) {
+  for (std::int32_t index = 0; index < kNumParams; ++index)
+    if (kParameterPorts[index] == port) return index;
+  return -1;
+}
+constexpr bool isParameterPort(std::uint32_t port) { return parameterOfPort(port) >= 0; }
+
+// No two ports share an index.
+constexpr bool portsAreDistinct() {
+  const std::uint32_t others[] = {kAudioIn,  kAudioOut,     kCurrentCutoff, kControl,            kSync, kDivision,
+                                  kAudioInRight, kAudioOutRight, kCurrentCutoffRight, kLink, kPhase};
+  for (std::size_t i = 0; i < std::size(others); ++i) {
+    if (isParameterPort(others[i])) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (others[i] == others[j]) return false;
+  }
+  for (std::int32_t i = 0; i < kNumParams; ++i)
+    if (parameterOfPort(kParameterPorts[i]) != i) return false;
+  return true;
+}
+static_assert(portsAreDistinct(), "each port has an index of its own");
 
 // The range every control port declares.
 constexpr float kPortMinimum = 0;

@@ -32,6 +32,9 @@ constexpr int kProgramNameSize = 24;  // terminator included
 
 struct AutoFilterProgram {
   AutoFilterProgram();
+  // Fields left unset, for a copy that fills them itself.
+  struct Unset {};
+  explicit AutoFilterProgram(Unset) {}
 
   // The slots in their declared order; the two spares are never touched.
   float lfoType;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "params/parameters.h"
 #include "bank/bank_format.h"
 #include "engine/parameter_units.h"
+#include "params/parameters.h"
 #include "tests/lv2/lilv_host.h"
 
 namespace {
@@ -99,6 +99,24 @@ class Lv2Bundle : public ::testing::Test {
 
 constexpr char kLv2[] = "http://lv2plug.in/ns/lv2core#";
 std::string lv2(const char* local) { return std::string(kLv2) + local; }
+
+// The indices hosts have stored: the built Turtle keeps each published port
+// where it was, whatever the parameter record has gained since.
+TEST_F(Lv2Bundle, EveryPublishedPortKeepsItsIndexAndSymbol) {
+  std::ifstream published(MORVEL_PUBLISHED_PORTS);
+  ASSERT_TRUE(published) << MORVEL_PUBLISHED_PORTS;
+  int ports = 0;
+  for (std::string line; std::getline(published, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::uint32_t index = 0;
+    char symbolText[64] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %63s", &index, symbolText), 2) << line;
+    ++ports;
+    ASSERT_LT(index, lilv_plugin_get_num_ports(world.plugin())) << line;
+    EXPECT_EQ(symbol(index), symbolText) << "port " << index;
+  }
+  EXPECT_GT(ports, 0);
+}
 
 TEST_F(Lv2Bundle, ControlPortsFollowTheParameterRecordWithTheFirstFactoryProgramAsDefaults) {
   const std::vector<FactoryProgram> bank = factoryBank();
