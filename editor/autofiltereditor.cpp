@@ -79,7 +79,7 @@ void AutoFilterEditor::createViews() {
   }
   frame->setKnobMode(kLinearMode);
   for (const KnobRow& k : kKnobRows) {
-    auto* knob = new CAnimKnob(k.size, this, k.parameter, k.subPixmaps, 31, bitmaps[k.strip], CPoint(0, 0));
+    auto* knob = new CAnimKnob(k.size, this, k.parameter, k.subPixmaps, kKnobImageHeight, bitmaps[k.strip], CPoint(0, 0));
     knob->setTransparency(true);
     addControl(knob, k.parameter);
   }

@@ -8,6 +8,7 @@
 #include "editor/value_converters.h"
 #include "gui/controls.h"
 #include "params/parameters.h"
+#include "resources/bitmap_sizes.h"
 
 // The bitmaps loaded at every opening, in the order they are held.
 enum EditorBitmap : std::int32_t {
@@ -68,8 +69,9 @@ inline constexpr SliderRow kSliderRows[] = {
 };
 
 // A knob's strip holds one image per waveform or filter type, or 140 for a
-// continuous knob.
+// continuous knob, each image this high.
 inline constexpr long kContinuousKnobImages = 140;
+inline constexpr CCoord kKnobImageHeight = 31;
 
 inline constexpr KnobRow kKnobRows[] = {
     {kLfoType, {273, 62, 306, 93}, kLfoTypeStrip, kNumWaveforms},
@@ -109,3 +111,11 @@ constexpr bool everyParameterHasOneControl() {
   return coversEveryParameter(tags);
 }
 static_assert(everyParameterHasOneControl(), "the editor needs one control per parameter");
+
+// Each knob's strip, as the bitmap file holds it, has exactly its images.
+constexpr bool everyKnobStripHoldsItsImages() {
+  for (const KnobRow& row : kKnobRows)
+    if (bitmapSize(kEditorBitmapIds[row.strip]).height != row.subPixmaps * kKnobImageHeight) return false;
+  return true;
+}
+static_assert(everyKnobStripHoldsItsImages(), "a knob's strip lacks or has extra images: redraw the artwork");
