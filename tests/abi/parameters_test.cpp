@@ -11,13 +11,15 @@ namespace {
 using Parameters = LoadedPlugin;
 
 TEST_F(Parameters, NamesAsTheHostReceivesThem) {
-  const char* names[kNumParams] = {"Detect-Vol", "Detect-Rel", "Lfo-Type",   "Lfo-Freq",  "Filter",
+  const char* const names[] = {"Detect-Vol", "Detect-Rel", "Lfo-Type",   "Lfo-Freq",  "Filter",
                                    "Min-Freq",   "Max-Freq",   "Cutoff",     "Resonance", "Red Off/On",
                                    "Red",        "Red-Amount", "EQ Off/On",  "EQ-Freq",   "EQ-Amount",
                                    "Int Off/On", "Interpol",   "Mix     "};
+  static_assert(std::size(names) == kNumParams);
   for (VstInt32 i = 0; i < kNumParams; ++i) EXPECT_EQ(text(effGetParamName, i), names[i]) << i;
-  EXPECT_EQ(text(effGetParamName, 17).size(), 8u);
-  for (VstInt32 index : {18, 1000, -1}) EXPECT_EQ(text(effGetParamName, index), "Error");
+  EXPECT_EQ(text(effGetParamName, kMix).size(), 8u);
+  for (VstInt32 index : {VstInt32{kNumParams}, VstInt32{1000}, VstInt32{-1}})
+    EXPECT_EQ(text(effGetParamName, index), "Error");
 }
 
 TEST_F(Parameters, ReadBackStepsAndCaps) {
@@ -51,7 +53,7 @@ TEST_F(Parameters, StoredValuesAreNotClamped) {
 }
 
 TEST_F(Parameters, OutOfRangeIndicesStoreAndReadNothing) {
-  for (VstInt32 index : {18, -1, 1000, std::numeric_limits<VstInt32>::max()}) {
+  for (VstInt32 index : {VstInt32{kNumParams}, VstInt32{-1}, VstInt32{1000}, std::numeric_limits<VstInt32>::max()}) {
     effect.setParameter(index, 0.5f);
     EXPECT_EQ(effect.getParameter(index), 0.0f);
     char buffer[16] = "keep";
@@ -61,7 +63,8 @@ TEST_F(Parameters, OutOfRangeIndicesStoreAndReadNothing) {
 }
 
 TEST_F(Parameters, EveryProgramStartsWithTheDefaults) {
-  const float defaults[kNumParams] = {0, 0, 0, 0.25f, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0.5f, 1, 0, 1};
+  const float defaults[] = {0, 0, 0, 0.25f, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0.5f, 1, 0, 1};
+  static_assert(std::size(defaults) == kNumParams);
   for (VstInt32 p : {0, 1, 64, 127}) {
     effect.dispatch(effSetProgram, 0, p);
     for (VstInt32 i = 0; i < kNumParams; ++i) EXPECT_EQ(effect.getParameter(i), defaults[i]) << p << "/" << i;
@@ -69,9 +72,10 @@ TEST_F(Parameters, EveryProgramStartsWithTheDefaults) {
 }
 
 TEST_F(Parameters, DefaultProgramDisplays) {
-  const char* displays[kNumParams] = {"0.000000",  "0.000000", "Sine     ", "0.500000", "0.000000", "0.000000",
+  const char* const displays[] = {"0.000000",  "0.000000", "Sine     ", "0.500000", "0.000000", "0.000000",
                                       "1.000000",  "1.000000", "0.000000",  "On",       "1.000000", "0.000000",
                                       "Off",       "1.000000", "0.500000",  "On",       "0.000000", "1.000000"};
+  static_assert(std::size(displays) == kNumParams);
   for (VstInt32 i = 0; i < kNumParams; ++i) EXPECT_EQ(text(effGetParamDisplay, i), displays[i]) << i;
 }
 

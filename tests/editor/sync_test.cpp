@@ -82,7 +82,7 @@ TEST_F(EditorSync, IndexOutsideTheParametersOnlyRaisesTheUpdateFlag) {
   ASSERT_FALSE(editor->isUpdatePending());
   const std::vector<float> values = controlValues(frame());
   const CPixelBuffer pixels = frame()->getPixels();
-  for (VstInt32 index : {18, 100, -1}) {
+  for (VstInt32 index : {VstInt32{kNumParams}, VstInt32{100}, VstInt32{-1}}) {
     setEffectParameter(index, 0.5f);
     EXPECT_TRUE(editor->isUpdatePending()) << index;
     idle();
@@ -96,7 +96,7 @@ TEST_F(EditorSync, WritesWhileClosedLeaveNoTrace) {
   openEditor();
   dispatch(effEditClose);
   idle();
-  for (VstInt32 index : {VstInt32{18}, VstInt32{kMix}, VstInt32{kCutoff}}) {
+  for (VstInt32 index : {VstInt32{kNumParams}, VstInt32{kMix}, VstInt32{kCutoff}}) {
     setEffectParameter(index, 0.25f);
     editor->setParameter(index, 0.75f);
   }

@@ -20,7 +20,7 @@ TEST_F(EditorThreads, AudioBlocksAndParameterWritesRaceOpenIdleAndClose) {
     float* outputs[] = {left, right};
     for (long n = 0; !stop.load(); ++n) {
       descriptor->processReplacing(descriptor, inputs, outputs, 64);
-      const auto index = static_cast<VstInt32>(n % (kNumParams + 1));  // 18 included
+      const auto index = static_cast<VstInt32>(n % (kNumParams + 1));  // the first index past them included
       descriptor->setParameter(descriptor, index, static_cast<float>(n % 100) / 100.0f);
       ++blocks;
     }

@@ -61,8 +61,9 @@ class ShellFixture : public ::testing::Test {
 TEST_F(ShellFixture, SetProgramResendsAllValuesInItsOrder) {
   effect->setProgram(5);
   const VstInt32 order[] = {5, 6, 3, 2, 0, 1, 7, 10, 4, 11, 8, 13, 14, 17, 9, 12, 15, 16};
-  ASSERT_EQ(editor->calls.size(), 18u);
-  for (size_t i = 0; i < 18; ++i) {
+  static_assert(std::size(order) == kNumParams);
+  ASSERT_EQ(editor->calls.size(), std::size(order));
+  for (size_t i = 0; i < std::size(order); ++i) {
     EXPECT_EQ(editor->calls[i].index, order[i]) << i;
     EXPECT_EQ(editor->calls[i].value, kParameters[order[i]].defaultValue) << i;
   }
@@ -79,10 +80,10 @@ TEST_F(ShellFixture, ProgramsOutsideTheBankChangeNothing) {
 }
 
 TEST_F(ShellFixture, EveryWriteReachesTheEditorEvenOutOfRange) {
-  effect->setParameter(18, 0.5f);
+  effect->setParameter(kNumParams, 0.5f);
   effect->setParameter(kMix, 0.25f);
   ASSERT_EQ(editor->calls.size(), 2u);
-  EXPECT_EQ(editor->calls[0].index, 18);
+  EXPECT_EQ(editor->calls[0].index, kNumParams);
   EXPECT_EQ(editor->calls[1].index, kMix);
   EXPECT_EQ(effect->getParameter(kMix), 0.25f);
 }

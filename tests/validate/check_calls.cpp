@@ -21,7 +21,7 @@ namespace {
 constexpr VstInt32 kUnknownOpcodes[] = {9,  16, 17, 18, 21, 28, 30, 31, 32, 36, 37, 38, 39, 40, 41, 42, 43,
                                         46, 54, 55, 62, 63, 64, 65, 66, 69, 70, 73, 74, 75, 76, 77, 78, 79,
                                         80, 1000, -1};
-constexpr VstInt32 kBadIndices[] = {-1, std::numeric_limits<VstInt32>::min(), 18, 1000,
+constexpr VstInt32 kBadIndices[] = {-1, std::numeric_limits<VstInt32>::min(), kEffectParameters, 1000,
                                     std::numeric_limits<VstInt32>::max()};
 constexpr VstIntPtr kOddValues[] = {0, 1, -1, 0x7FFFFFFF, static_cast<VstIntPtr>(INTPTR_MAX)};
 constexpr int kScriptBlocks = 48;
@@ -206,7 +206,7 @@ void expectSameState(const std::vector<std::string>& before, const EffectHandle&
 void unknownOpcodeSweep(const EffectHandle& effect, CheckReport& report) {
   const auto before = snapshot(effect);
   for (VstInt32 opcode : kUnknownOpcodes)
-    for (VstInt32 index : {0, -1, 18, 1000, std::numeric_limits<VstInt32>::max()})
+    for (VstInt32 index : {0, -1, kEffectParameters, 1000, std::numeric_limits<VstInt32>::max()})
       for (VstIntPtr value : kOddValues)
         for (bool withBuffer : {false, true}) {
           GuardedBuffer buffer;

@@ -29,7 +29,7 @@ const float kValues[] = {0,     1,     0.5f,  0.25f, 0.75f, 0.2f,  0.4f,  0.6f, 
                          1.7f,  -0.3f, 12.5f, -0.0f, 1e-40f, 9999999.0f, 12345678.0f, 99999999.0f, 1e9f,
                          -9999999.0f, -1e8f, -123.456f, std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-const VstInt32 kBadIndices[] = {-1, std::numeric_limits<VstInt32>::min(), 18, 1000,
+const VstInt32 kBadIndices[] = {-1, std::numeric_limits<VstInt32>::min(), kEffectParameters, 1000,
                                 std::numeric_limits<VstInt32>::max()};
 const VstInt32 kProgramsInDepth[] = {0, 1, 64, 127};
 

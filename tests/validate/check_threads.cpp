@@ -17,7 +17,7 @@ namespace {
 // Mostly a parameter's index, now and then one the effect must ignore (it
 // still hands it on to the editor).
 int writableIndex(Rng& rng) {
-  static const int kIgnored[] = {-1, 18, 1000, 0x7FFFFFFF};
+  static const int kIgnored[] = {-1, kEffectParameters, 1000, 0x7FFFFFFF};
   return rng.chance(0.02) ? rng.pick(kIgnored) : rng.below(kEffectParameters);
 }
 

@@ -14,7 +14,8 @@ using Setting = std::pair<std::int32_t, float>;
 
 // A fresh program's values by parameter index. Every scenario writes all of
 // them first, so a factory bank beside the plug-in cannot change the result.
-constexpr float kFreshProgram[kNumParams] = {0, 0, 0, 0.25f, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0.5f, 1, 0, 1};
+constexpr float kFreshProgram[] = {0, 0, 0, 0.25f, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0.5f, 1, 0, 1};
+static_assert(std::size(kFreshProgram) == kNumParams);
 
 class Builder {
  public:
