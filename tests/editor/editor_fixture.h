@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "editor/autofiltereditor.h"
+#include "editor/editor_layout.h"
 #include "gui/cbitmap.h"
 #include "gui/controls.h"
 #include "host/test_host.h"
@@ -15,34 +18,51 @@
 #include "plugin/entry.h"
 #include "plugin/vst_editor.h"
 
-// Positions of the views in the frame, in their creation order.
-enum ViewIndex {
-  kMinFreqSliderView = 0,
-  kMaxFreqSliderView,
-  kCutoffSliderView,
-  kDetectVolSliderView,
-  kDetectRelSliderView,
-  kLfoFreqSliderView,
-  kResonanceSliderView,
-  kLfoTypeKnobView,
-  kFilterKnobView,
-  kRedKnobView,
-  kRedAmountKnobView,
-  kEqFreqKnobView,
-  kEqAmountKnobView,
-  kInterpolKnobView,
-  kMixKnobView,
-  kRedOnButtonView,
-  kEqOnButtonView,
-  kIntOnButtonView,
-  kDetectVolDisplayView,
-  kDetectRelDisplayView,
-  kLfoFreqDisplayView,
-  kCutoffDisplayView,
-  kResonanceDisplayView,
-  kAboutPanelView,
-  kViewCount
-};
+// Positions of the views in the frame, found from the editor's layout table
+// in the order the editor creates them: the sliders, the knobs, the
+// buttons, the displays, then the about panel. A parameter without a row of
+// the kind asked for fails to compile.
+template <typename Row, std::size_t N>
+constexpr int rowOf(const Row (&rows)[N], AutoFilterParameter parameter) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (rows[i].parameter == parameter) return static_cast<int>(i);
+  throw "no such row";
+}
+
+constexpr int kFirstKnobView = static_cast<int>(std::size(kSliderRows));
+constexpr int kFirstButtonView = kFirstKnobView + static_cast<int>(std::size(kKnobRows));
+constexpr int kFirstDisplayView = kFirstButtonView + static_cast<int>(std::size(kButtonRows));
+constexpr int kAboutPanelView = kFirstDisplayView + static_cast<int>(std::size(kDisplayRows));
+constexpr int kViewCount = kAboutPanelView + 1;
+
+constexpr int sliderView(AutoFilterParameter p) { return rowOf(kSliderRows, p); }
+constexpr int knobView(AutoFilterParameter p) { return kFirstKnobView + rowOf(kKnobRows, p); }
+constexpr int buttonView(AutoFilterParameter p) { return kFirstButtonView + rowOf(kButtonRows, p); }
+constexpr int displayView(AutoFilterParameter p) { return kFirstDisplayView + rowOf(kDisplayRows, p); }
+
+constexpr int kMinFreqSliderView = sliderView(kMinFreq);
+constexpr int kMaxFreqSliderView = sliderView(kMaxFreq);
+constexpr int kCutoffSliderView = sliderView(kCutoff);
+constexpr int kDetectVolSliderView = sliderView(kDetectVol);
+constexpr int kDetectRelSliderView = sliderView(kDetectRel);
+constexpr int kLfoFreqSliderView = sliderView(kLfoFreq);
+constexpr int kResonanceSliderView = sliderView(kResonance);
+constexpr int kLfoTypeKnobView = knobView(kLfoType);
+constexpr int kFilterKnobView = knobView(kFilter);
+constexpr int kRedKnobView = knobView(kRed);
+constexpr int kRedAmountKnobView = knobView(kRedAmount);
+constexpr int kEqFreqKnobView = knobView(kEqFreq);
+constexpr int kEqAmountKnobView = knobView(kEqAmount);
+constexpr int kInterpolKnobView = knobView(kInterpol);
+constexpr int kMixKnobView = knobView(kMix);
+constexpr int kRedOnButtonView = buttonView(kRedOn);
+constexpr int kEqOnButtonView = buttonView(kEqOn);
+constexpr int kIntOnButtonView = buttonView(kIntOn);
+constexpr int kDetectVolDisplayView = displayView(kDetectVol);
+constexpr int kDetectRelDisplayView = displayView(kDetectRel);
+constexpr int kLfoFreqDisplayView = displayView(kLfoFreq);
+constexpr int kCutoffDisplayView = displayView(kCutoff);
+constexpr int kResonanceDisplayView = displayView(kResonance);
 
 class EditorFixture : public ::testing::Test {
  protected:

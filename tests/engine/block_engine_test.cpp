@@ -103,13 +103,24 @@ std::vector<float> blockInput(Draws& draws, int count) {
   return input;
 }
 
+// A filter value and an LFO type; the label only seeds the case's draws, the
+// name comes from what the record makes of the two values.
 struct Case {
-  const char* name;
+  const char* seedLabel;
   float filter;
   float lfoType;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+std::string caseName(const Case& c) {
+  const LfoWaveform waveform = waveformAt(c.lfoType);
+  std::string name = std::string(kFilterTypeNames[filterTypeAt(c.filter)]) + "_" +
+                     (waveform == kNumWaveforms ? "NoWaveform" : kWaveformNames[waveform]);
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  return name;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << caseName(c); }
 
 class BlockEngine : public ::testing::TestWithParam<Case> {};
 
@@ -129,7 +140,7 @@ TEST_P(BlockEngine, EqualsThePerSampleChain) {
 
 void runCase(const Case& c) {
   std::uint32_t seed = 2166136261u;
-  for (const char* n = c.name; *n; ++n) seed = (seed ^ std::uint8_t(*n)) * 16777619u;
+  for (const char* n = c.seedLabel; *n; ++n) seed = (seed ^ std::uint8_t(*n)) * 16777619u;
   Draws draws(seed);
   AutoFilterProgram blockPrograms[kPrograms], plainPrograms[kPrograms];
   for (AutoFilterProgram& p : blockPrograms) {
@@ -225,8 +236,11 @@ const Case kCases[] = {
     {"ladder_rev_saw", 1, 0.99f},    {"ladder_square", 1, 1},           {"ladder_none", 1, 1.5f},
 };
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+// With the place in the table, as two values may name the same pair.
+std::string testName(const ::testing::TestParamInfo<Case>& info) {
+  return caseName(info.param) + "_" + std::to_string(info.index);
+}
 
-INSTANTIATE_TEST_SUITE_P(FilterAndWaveform, BlockEngine, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(FilterAndWaveform, BlockEngine, ::testing::ValuesIn(kCases), testName);
 
 }  // namespace

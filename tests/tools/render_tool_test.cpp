@@ -344,9 +344,9 @@ TEST_F(RenderTool, ListShowsWhatTheHostReadsThroughTheDispatcher) {
   EXPECT_NE(selected.output.find("Rev-Saw"), std::string::npos) << selected.output;
 }
 
+// Each row runs in a folder of its own, so a row that wrongly writes its
+// output fails alone rather than every row after it.
 TEST_F(RenderTool, EveryMistakeExitsAsHelpSaysWithOneLineAndWritesNothing) {
-  writeAudio(folder / "in.wav", kFloatWav, 44100, 1, testSignal(1, 500));
-  std::ofstream(folder / "text.wav") << "not audio\n";
   constexpr int kBadCommandLine = 2, kFailedRender = 1;
   struct Case {
     std::string arguments;
@@ -385,17 +385,23 @@ TEST_F(RenderTool, EveryMistakeExitsAsHelpSaysWithOneLineAndWritesNothing) {
       {"in.wav -o in.wav", "is the input file", kFailedRender},
       {"in.wav -o nowhere/out.wav", "cannot write nowhere/out.wav", kFailedRender},
   };
-  const Audio before = readAudio(folder / "in.wav");
+  const std::vector<float> input = testSignal(1, 500);
+  int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const ToolRun run = runTool(folder, c.arguments);
+    const fs::path rowFolder = folder / ("row" + std::to_string(row++));
+    fs::create_directory(rowFolder);
+    writeAudio(rowFolder / "in.wav", kFloatWav, 44100, 1, input);
+    std::ofstream(rowFolder / "text.wav") << "not audio\n";
+    const Audio before = readAudio(rowFolder / "in.wav");
+    const ToolRun run = runTool(rowFolder, c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output.rfind("morvel-render: ", 0), 0u) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"in.wav", "text.wav"}));
+    EXPECT_EQ(filesIn(rowFolder), (std::vector<std::string>{"in.wav", "text.wav"}));
+    EXPECT_EQ(readAudio(rowFolder / "in.wav").samples, before.samples);
   }
-  EXPECT_EQ(readAudio(folder / "in.wav").samples, before.samples);
 }
 
 TEST_F(RenderTool, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
