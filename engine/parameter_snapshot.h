@@ -11,7 +11,7 @@
 
 // The record's fields under their own names, each parameter's read through
 // the parameter record, so that a new parameter reaches the engine with it.
-// The name and the spare slots are left unset.
+// The name and the spare slots stay clear.
 struct ParameterSnapshot : AutoFilterProgram {
   explicit ParameterSnapshot(const AutoFilterProgram& program) : AutoFilterProgram(Unset{}) {
     for (const ParameterInfo& parameter : kParameters) this->*parameter.field = relaxedLoad(program.*parameter.field);

@@ -54,9 +54,6 @@ class CDrawContext {
 
   void fillRect(const CRect& rect, const CColor& color);
   void frameRect(const CRect& rect, const CColor& color);
-  // The bitmap's pixels from offset on fill rect; with whiteTransparent,
-  // pure white pixels keep what lies beneath.
-  void drawBitmap(const CBitmap& bitmap, const CRect& rect, const CPoint& offset, bool whiteTransparent);
   // One line, vertically centred in rect.
   void drawString(const char* text, const CRect& rect, CHoriTxtAlign align, CFont font, const CColor& color);
 
@@ -65,6 +62,12 @@ class CDrawContext {
   static CCoord stringWidth(const char* text, CFont font, CCoord scale = 1);
 
  private:
+  // Bitmaps draw themselves (CBitmap::draw, drawTransparent), through this
+  // alone: the bitmap's pixels from offset on fill rect; with
+  // whiteTransparent, pure white pixels keep what lies beneath.
+  friend class CBitmap;
+  void drawBitmap(const CBitmap& bitmap, const CRect& rect, const CPoint& offset, bool whiteTransparent);
+
   void fillPixels(const CRect& pixels, std::uint32_t color);
   void blend(CCoord x, CCoord y, std::uint32_t color, unsigned coverage);
   void drawGlyph(const Glyph& glyph, const GlyphSet& set, CCoord penX, CCoord baseline, std::uint32_t color);

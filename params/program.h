@@ -32,9 +32,10 @@ constexpr int kProgramNameSize = 24;  // terminator included
 
 struct AutoFilterProgram {
   AutoFilterProgram();
-  // Fields left unset, for a copy that fills them itself.
+  // Parameter fields left unset, for a copy that fills them itself; the
+  // spares and the name are cleared.
   struct Unset {};
-  explicit AutoFilterProgram(Unset) {}
+  explicit AutoFilterProgram(Unset) : spare{}, name{} {}
 
   // The slots in their declared order; the two spares are never touched.
   float lfoType;

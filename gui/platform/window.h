@@ -29,3 +29,14 @@ std::unique_ptr<PlatformWindow> createSystemWindow(void* parentWindow, CFrame& f
 
 // No window at all: the buffer is only drawn.
 std::unique_ptr<PlatformWindow> createHeadlessWindow();
+
+// The kit's key for a window system's key code: the four arrows, given in
+// the system's own codes, or none of them.
+template <typename Code>
+CKeyEvent::Key arrowKeyOf(Code code, Code left, Code up, Code right, Code down) {
+  if (code == left) return CKeyEvent::kLeft;
+  if (code == up) return CKeyEvent::kUp;
+  if (code == right) return CKeyEvent::kRight;
+  if (code == down) return CKeyEvent::kDown;
+  return CKeyEvent::kOther;
+}

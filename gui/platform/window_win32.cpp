@@ -33,18 +33,7 @@ CPoint pointOf(LPARAM position) {
 }
 
 CKeyEvent::Key keyOf(WPARAM key) {
-  switch (key) {
-    case VK_LEFT:
-      return CKeyEvent::kLeft;
-    case VK_UP:
-      return CKeyEvent::kUp;
-    case VK_RIGHT:
-      return CKeyEvent::kRight;
-    case VK_DOWN:
-      return CKeyEvent::kDown;
-    default:
-      return CKeyEvent::kOther;
-  }
+  return arrowKeyOf(key, WPARAM{VK_LEFT}, WPARAM{VK_UP}, WPARAM{VK_RIGHT}, WPARAM{VK_DOWN});
 }
 
 class Win32Window : public PlatformWindow {

@@ -136,18 +136,7 @@ float wheelNotches(unsigned int button) {
 }
 
 CKeyEvent::Key keyOf(KeySym sym) {
-  switch (sym) {
-    case XK_Left:
-      return CKeyEvent::kLeft;
-    case XK_Up:
-      return CKeyEvent::kUp;
-    case XK_Right:
-      return CKeyEvent::kRight;
-    case XK_Down:
-      return CKeyEvent::kDown;
-    default:
-      return CKeyEvent::kOther;
-  }
+  return arrowKeyOf(sym, KeySym{XK_Left}, KeySym{XK_Up}, KeySym{XK_Right}, KeySym{XK_Down});
 }
 
 class X11Window : public PlatformWindow {
