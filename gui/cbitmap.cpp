@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "gui/cdrawcontext.h"
 #include "platform/bitmaps.h"
 
 namespace {
@@ -83,12 +82,4 @@ bool CBitmap::Image::decode(const unsigned char* dib, std::size_t size) {
       pixels[static_cast<std::size_t>(y) * width + x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
   }
   return true;
-}
-
-void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-  context->drawBitmap(*this, rect, offset, false);
-}
-
-void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-  context->drawBitmap(*this, rect, offset, true);
 }

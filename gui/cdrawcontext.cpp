@@ -34,6 +34,16 @@ void CDrawContext::frameRect(const CRect& rect, const CColor& color) {
 
 // A bitmap drawn at another scale than its own would be cut or stretched
 // wrongly, so it is left out; the editor loads each set at its frame's scale.
+// A bitmap draws itself through the context's blit, which is defined here
+// beside it, so the bitmap's own file needs nothing of the context.
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+  context->drawBitmap(*this, rect, offset, false);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
+  context->drawBitmap(*this, rect, offset, true);
+}
+
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& rect, const CPoint& offset, bool whiteTransparent) {
   if (bitmap.getScale() != scale) return;
   // The destination, cut to where both the clip and the bitmap reach.
