@@ -1,5 +1,12 @@
-# Writes OUTPUT, a C++ source holding every <id>.bmp of BITMAP_DIR as a byte
-# array in the table of resources/embedded_bitmaps.h. Run with cmake -P.
+# Writes OUTPUT, a C++ source holding the <id>.bmp files of BITMAP_DIR as byte
+# arrays in one table of resources/embedded_bitmaps.h: SCALE 1 the panel's own
+# pictures, SCALE 2 those drawn at twice the resolution (their ids 1000 above,
+# as the GUI kit's kDoubleScaleResourceOffset has it). Run with cmake -P.
+if(SCALE EQUAL 2)
+  set(table kEmbeddedDoubleScaleBitmaps)
+else()
+  set(table kEmbeddedBitmaps)
+endif()
 file(GLOB files "${BITMAP_DIR}/*.bmp")
 list(SORT files)
 set(arrays "")
@@ -8,6 +15,9 @@ set(count 0)
 foreach(path IN LISTS files)
   get_filename_component(id "${path}" NAME_WE)
   if(NOT id MATCHES "^[0-9]+$")
+    continue()
+  endif()
+  if((SCALE EQUAL 2 AND id LESS 1000) OR (NOT SCALE EQUAL 2 AND id GREATER_EQUAL 1000))
     continue()
   endif()
   file(READ "${path}" hex HEX)
@@ -26,7 +36,7 @@ endif()
 file(WRITE "${OUTPUT}.tmp"
      "// Generated from the bitmaps by resources/embed_bitmaps.cmake; do not edit.\n"
      "#include \"resources/embedded_bitmaps.h\"\n\nnamespace {\n\n${arrays}}  // namespace\n\n"
-     "const EmbeddedBitmap kEmbeddedBitmaps[] = {\n${entries}};\n"
-     "const std::size_t kEmbeddedBitmapCount = ${count};\n")
+     "const EmbeddedBitmap ${table}[] = {\n${entries}};\n"
+     "const std::size_t ${table}Count = ${count};\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
