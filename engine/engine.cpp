@@ -30,11 +30,9 @@ struct AudioEngine::Block {
         ladder(v.resonance),
         resonator(v.resonance),
         fuse(fuseTuning),
-        reducer(v.red, v.redAmount),
-        equaliser(v.eqFreq),
-        smoothing(v.interpol),
-        reducing(isOn(v.redOn) && !isOn(v.eqOn)),
-        smoothed(isOn(v.intOn)),
+        tunings(ChainBehindFilter::tunings(v)),
+        recursing(ChainBehindFilter::inRecursion(ChainBehindFilter::stagesOn(v))),
+        behind(ChainBehindFilter::stagesOn(v) & ~recursing),
         replacing(replacingOutput) {}
 
   ParameterSnapshot values;
@@ -45,12 +43,10 @@ struct AudioEngine::Block {
   LadderFilter::Tuning ladder;
   ResonatorFilter::Tuning resonator;
   const FuseFilter::Tuning* fuse;  // only for the fuse
-  Reducer::Tuning reducer;
-  Equaliser::Tuning equaliser;
-  Smoothing::Tuning smoothing;
-  // The stages that run behind the filter in lanes: the reducer only where
-  // the equaliser does not follow it (that one runs beside the filter).
-  bool reducing, smoothed;
+  ChainBehindFilter::Tunings tunings;
+  // The stages behind the filter that are on: those that run beside the
+  // filter in its recursion, and those behind it in lanes.
+  StageSet recursing, behind;
   bool replacing;
 };
 
@@ -398,11 +394,12 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
 }
 
 // The filter's recursion, sample after sample, on a copy of its state that
-// the compiler may keep in registers, its floats held as doubles. The
-// equaliser has a recursion of its own, which runs beside the filter's in
-// the same loop, and with it the reducer before it. The exact products of
-// both recursions fuse with their sums where the build is fused.
-template <FilterType kind, bool withReducer, bool withEqualiser, bool fused>
+// the compiler may keep in registers, its floats held as doubles. A stage
+// behind the filter that feeds back has a recursion of its own, which runs
+// beside the filter's in the same loop, and with it the stages before it
+// (the set `recursing`). The exact products of the recursions fuse with
+// their sums where the build is fused.
+template <FilterType kind, StageSet recursing, bool fused>
 class AudioEngine::Recursion {
  public:
   Recursion(AudioEngine& engine, const Block& block, Chunk& chunk)
@@ -412,8 +409,7 @@ class AudioEngine::Recursion {
         count(chunk.count),
         stride(chunk.stride),
         filter(engine.filters.filter<kind>().template as<double>()),
-        reducer(engine.reducer.as<double>()),
-        equaliser(engine.equaliser.as<double>()) {}
+        stages(ChainBehindFilter::as<double>(engine.stages)) {}
 
   void samples(int from, int to) {
     for (int i = from; i < to; ++i) sample(i);
@@ -429,17 +425,14 @@ class AudioEngine::Recursion {
     const auto& c = chunk.coefficients;
     const float u = filterInput(chunk.input[i]);
     const int j = i * stride;
-    double signal = recur(u, coefficientsAt<FilterAt<kind>>(c, j));
-    if constexpr (withReducer) signal = reducer.step(signal, block.reducer);
-    if constexpr (withEqualiser) signal = equaliser.template step<fused>(signal, block.equaliser);
-    chunk.signal[i] = static_cast<float>(signal);
+    const double filtered = recur(u, coefficientsAt<FilterAt<kind>>(c, j));
+    chunk.signal[i] = static_cast<float>(ChainBehindFilter::run<fused>(kRecursing, stages, filtered, block.tunings));
   }
 
   void finish() {
     padToLanes(chunk.signal, chunk.count);
     engine.filters.filter<kind>() = filter.template as<float>();
-    engine.reducer = reducer.template as<float>();
-    engine.equaliser = equaliser.template as<float>();
+    engine.stages = ChainBehindFilter::as<float>(stages);
   }
 
  private:
@@ -451,13 +444,100 @@ class AudioEngine::Recursion {
       return filter.template recur<fused>(u, coefficients, tuningOf<FilterAt<kind>>(block));
   }
 
+  static constexpr std::integral_constant<StageSet, recursing> kRecursing{};
+
   AudioEngine& engine;
   const Block& block;
   Chunk& chunk;
   const int count, stride;
   FilterAt<kind> filter;
-  BasicReducer<double> reducer;
-  BasicEqualiser<double> equaliser;
+  StagesBehindFilter<double> stages;
+};
+
+// A stage's form over a group of lanes, its state outside the recursion's
+// registers: none for one that feeds back, which the recursion runs.
+template <typename Lanes, typename Link>
+class AudioEngine::LaneForm {
+  static_assert(Link::kFeedsBack, "a stage that does not feed back needs a form over lanes");
+
+ public:
+  LaneForm(AudioEngine&, const Block&, Chunk&, bool) {}
+  bool follows() const { return true; }
+  void finish() {}
+};
+
+// The reducer's captures fall at places known ahead, and what they capture
+// is the filter's output as the chunk stored it: first in the chain, no
+// stage before it changes that.
+template <typename Lanes>
+class AudioEngine::LaneForm<Lanes, ReducerLink> {
+  static_assert(ChainBehindFilter::placeOf<ReducerLink> == 0, "the reducer captures the filter's own output");
+  using Doubles = typename Lanes::Doubles;
+
+ public:
+  LaneForm(AudioEngine& engine, const Block& block, Chunk& chunk, bool on)
+      : reducer(std::get<Reducer>(engine.stages)),
+        tuning(std::get<ReducerTuning>(block.tunings)),
+        chunk(chunk),
+        inLanes(!on || reducer.capturesFollow(tuning)),
+        captures(on && inLanes ? reducer.captures(tuning) : Reducer::Captures{}) {}
+
+  bool follows() const { return inLanes; }
+
+  Doubles group(Doubles signal, int i, int lanes) {
+    float held[Lanes::kWidth];
+    captures.hold(chunk.signal, i, lanes, held);
+    return Reducer::mix(Lanes::fromFloats(held), signal, tuning);
+  }
+
+  void finish() { reducer.moveTo(captures, chunk.count); }
+
+ private:
+  Reducer& reducer;
+  const ReducerTuning& tuning;
+  Chunk& chunk;
+  bool inLanes;
+  Reducer::Captures captures;
+};
+
+// The smoothing's three inputs before each lane come from the groups before
+// it, kept in registers; its inputs are kept for the history it ends with.
+template <typename Lanes>
+class AudioEngine::LaneForm<Lanes, SmoothingLink> {
+  using Doubles = typename Lanes::Doubles;
+
+ public:
+  LaneForm(AudioEngine& engine, const Block& block, Chunk& chunk, bool)
+      : smoothing(std::get<Smoothing>(engine.stages)),
+        tuning(std::get<SmoothingTuning>(block.tunings)),
+        chunk(chunk),
+        delays(Lanes::Delays::from(smoothing.smoothHist3, smoothing.smoothHist2, smoothing.smoothHist1)) {
+    chunk.smoothingInputs[0] = smoothing.smoothHist3;
+    chunk.smoothingInputs[1] = smoothing.smoothHist2;
+    chunk.smoothingInputs[2] = smoothing.smoothHist1;
+  }
+
+  bool follows() const { return true; }
+
+  Doubles group(Doubles signal, int i, int) {
+    Lanes::storeFloats(chunk.smoothingInputs + 3 + i, signal);
+    Doubles before1, before2, before3;
+    delays.next(signal, before1, before2, before3);
+    return Smoothing::smooth(before1, before2, before3, signal, tuning);
+  }
+
+  void finish() {
+    const int count = chunk.count;
+    smoothing.smoothHist1 = chunk.smoothingInputs[count + 2];
+    smoothing.smoothHist2 = chunk.smoothingInputs[count + 1];
+    smoothing.smoothHist3 = chunk.smoothingInputs[count];
+  }
+
+ private:
+  Smoothing& smoothing;
+  const SmoothingTuning& tuning;
+  Chunk& chunk;
+  typename Lanes::Delays delays;
 };
 
 // The stages behind the filter that do not feed back into themselves and
@@ -467,6 +547,7 @@ class AudioEngine::Recursion {
 template <typename Lanes>
 class AudioEngine::Behind {
   using Doubles = typename Lanes::Doubles;
+  using Forms = ChainBehindFilter::Each<LaneForm, Lanes>;
 
  public:
   Behind(AudioEngine& engine, const Block& block, Chunk& chunk)
@@ -474,14 +555,8 @@ class AudioEngine::Behind {
         block(block),
         chunk(chunk),
         noise(engine.output.noise),
-        inLanes(!block.reducing || engine.reducer.capturesFollow(block.reducer)),
-        captures(block.reducing && inLanes ? engine.reducer.captures(block.reducer) : Reducer::Captures{}),
-        delays(Lanes::Delays::from(engine.smoothing.smoothHist3, engine.smoothing.smoothHist2,
-                                   engine.smoothing.smoothHist1)) {
-    chunk.smoothingInputs[0] = engine.smoothing.smoothHist3;
-    chunk.smoothingInputs[1] = engine.smoothing.smoothHist2;
-    chunk.smoothingInputs[2] = engine.smoothing.smoothHist1;
-  }
+        forms(formsFor(engine, block, chunk, std::make_integer_sequence<int, ChainBehindFilter::kCount>{})),
+        inLanes(std::apply([](const auto&... form) { return (form.follows() && ...); }, forms)) {}
 
   void group(int i) {
     constexpr int N = Lanes::kWidth;
@@ -493,21 +568,8 @@ class AudioEngine::Behind {
       for (int k = 0; k < N; ++k) chunk.draws[i + k] = draws[k];
     }
     if (!inLanes) return;
-    auto signal = Lanes::loadFloats(chunk.signal + i);
     int overflows = 0;
-    if (block.reducing) {
-      float held[N];
-      captures.hold(chunk.signal, i, lanes, held);
-      signal = Reducer::mix(Lanes::fromFloats(held), signal, block.reducer);
-      overflows |= Lanes::laneBits(notFinite(signal));
-    }
-    if (block.smoothed) {
-      Lanes::storeFloats(chunk.smoothingInputs + 3 + i, signal);
-      Doubles before1, before2, before3;
-      delays.next(signal, before1, before2, before3);
-      signal = Smoothing::smooth(before1, before2, before3, signal, block.smoothing);
-      overflows |= Lanes::laneBits(notFinite(signal));
-    }
+    const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes, overflows);
     stopped |= overflows & lanesWithin<Lanes>(count - i);
     const Doubles wetSignal = clipWet(signal);
     Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
@@ -523,27 +585,43 @@ class AudioEngine::Behind {
   void finish() {
     engine.output.noise = noise;
     if (!inLanes || stopped) return runSerially();
-    const int count = chunk.count;
-    if (block.reducing) engine.reducer.moveTo(captures, count);
-    if (block.smoothed) {
-      engine.smoothing.smoothHist1 = chunk.smoothingInputs[count + 2];
-      engine.smoothing.smoothHist2 = chunk.smoothingInputs[count + 1];
-      engine.smoothing.smoothHist3 = chunk.smoothingInputs[count];
-    }
-    engine.wet = chunk.wetSignals[count - 1];
+    ChainBehindFilter::forEachPlace([&]<int... s>(std::integer_sequence<int, s...>) {
+      ((block.behind >> s & 1 ? std::get<s>(forms).finish() : void()), ...);
+    });
+    engine.wet = chunk.wetSignals[chunk.count - 1];
   }
 
  private:
+  template <int... s>
+  static Forms formsFor(AudioEngine& engine, const Block& block, Chunk& chunk, std::integer_sequence<int, s...>) {
+    return Forms{std::tuple_element_t<s, Forms>(engine, block, chunk, bool(block.behind >> s & 1))...};
+  }
+
+  // The group through each stage behind the filter that is on, in chain
+  // order, noting the lanes that overflow.
+  Doubles stagesInLanes(Doubles signal, int i, int lanes, int& overflows) {
+    ChainBehindFilter::forEachPlace([&]<int... s>(std::integer_sequence<int, s...>) {
+      (stageInLanes<s>(signal, i, lanes, overflows), ...);
+    });
+    return signal;
+  }
+
+  template <int s>
+  void stageInLanes(Doubles& signal, int i, int lanes, int& overflows) {
+    if constexpr (!ChainBehindFilter::At<s>::kFeedsBack) {
+      if (!(block.behind >> s & 1)) return;
+      signal = std::get<s>(forms).group(signal, i, lanes);
+      overflows |= Lanes::laneBits(notFinite(signal));
+    }
+  }
+
   // The same, one sample after another, where the stages restart as they
   // need; the noise drawn for the lanes serves again.
   void runSerially() {
     const float mix = block.values.mix;
     double wetSignal = engine.wet;
     for (int i = 0; i < chunk.count; ++i) {
-      double signal = chunk.signal[i];
-      if (block.reducing) signal = engine.reducer.step(signal, block.reducer);
-      if (block.smoothed) signal = engine.smoothing.step(signal, block.smoothing);
-      wetSignal = clipWet(signal);
+      wetSignal = clipWet(ChainBehindFilter::run(block.behind, engine.stages, chunk.signal[i], block.tunings));
       const float x = chunk.input[i];
       chunk.output[i] =
           saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, mix, chunk.draws[i])
@@ -556,10 +634,9 @@ class AudioEngine::Behind {
   const Block& block;
   Chunk& chunk;
   NoiseSource noise;
+  Forms forms;
   bool inLanes;
   int stopped = 0;
-  Reducer::Captures captures;
-  typename Lanes::Delays delays;
 };
 
 // A chunk: the lane work ahead of the recursion, then the recursion as a
@@ -567,12 +644,12 @@ class AudioEngine::Behind {
 // group, the stages behind the filter run for the group two before it,
 // placed between two of the recursion's samples so that the next sample is
 // never far behind in the instruction stream.
-template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
+template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   prepare<Lanes, kind>(block, chunk);
   const int count = chunk.count, groups = (count + N - 1) / N;
-  Recursion<kind, withReducer, withEqualiser, Lanes::kFused> recursion(*this, block, chunk);
+  Recursion<kind, recursing, Lanes::kFused> recursion(*this, block, chunk);
   Behind<Lanes> behind(*this, block, chunk);
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;
@@ -590,15 +667,15 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   behind.finish();
 }
 
-template <FilterType kind, bool withReducer, bool withEqualiser>
+template <FilterType kind, StageSet recursing>
 MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chunk) {
-  runChunk<lanes::Four, kind, withReducer, withEqualiser>(block, chunk);
+  runChunk<lanes::Four, kind, recursing>(block, chunk);
 }
 
 // Two chunks of the same kind and length as one pipeline: each group's
 // samples of the two recursions in turn, then the stages behind each; a
 // shared modulation prepared once.
-template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
+template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   first.engine.prepare<Lanes, kind>(first.block, first.chunk);
@@ -607,7 +684,7 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   else
     second.engine.prepare<Lanes, kind>(second.block, second.chunk);
   const int count = first.chunk.count, groups = (count + N - 1) / N;
-  using Chain = Recursion<kind, withReducer, withEqualiser, Lanes::kFused>;
+  using Chain = Recursion<kind, recursing, Lanes::kFused>;
   Chain one(first.engine, first.block, first.chunk), two(second.engine, second.block, second.chunk);
   Behind<Lanes> oneBehind(first.engine, first.block, first.chunk), twoBehind(second.engine, second.block, second.chunk);
   for (int g = 0; g < groups; ++g) {
@@ -636,45 +713,40 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   twoBehind.finish();
 }
 
-template <FilterType kind, bool withReducer, bool withEqualiser>
+template <FilterType kind, StageSet recursing>
 MORVEL_WIDE_LANES void AudioEngine::runChunkPairWide(BlockRun& first, BlockRun& second, bool shared) {
-  runChunkPair<lanes::Four, kind, withReducer, withEqualiser>(first, second, shared);
+  runChunkPair<lanes::Four, kind, recursing>(first, second, shared);
 }
 
 namespace {
 
-// The pipeline for every filter, with or without the equaliser and the
-// reducer before it, in either build.
-constexpr int kCombinations = kNumFilterTypes * 4;
+// The pipeline for every filter with every set of stages its recursion can
+// run, in either build.
+using Chain = ChainBehindFilter;
+constexpr int kCombinations = kNumFilterTypes * Chain::kRecursionSetCount;
 
-constexpr FilterType kindAt(int index) { return static_cast<FilterType>(index / 4); }
-constexpr bool bitAt(int index, int bit) { return (index >> bit) & 1; }
-
-}  // namespace
-
-namespace {
+constexpr FilterType kindAt(int index) { return static_cast<FilterType>(index / Chain::kRecursionSetCount); }
+constexpr StageSet recursingAt(int index) { return Chain::kRecursionSets[index % Chain::kRecursionSetCount]; }
 
 int combinationOf(FilterType kind, const ParameterSnapshot& values) {
-  const bool withEqualiser = isOn(values.eqOn);
-  return static_cast<int>(kind) * 4 + (withEqualiser && isOn(values.redOn)) * 2 + withEqualiser;
+  const StageSet recursing = Chain::inRecursion(Chain::stagesOn(values));
+  return static_cast<int>(kind) * Chain::kRecursionSetCount + Chain::recursionSetIndex(recursing);
 }
 
 }  // namespace
 
 AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
-    static constexpr ChunkRun kBaseline[] = {
-        &AudioEngine::runChunk<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
-    static constexpr ChunkRun kWide[] = {&AudioEngine::runChunkWide<kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    static constexpr ChunkRun kBaseline[] = {&AudioEngine::runChunk<lanes::Two, kindAt(i), recursingAt(i)>...};
+    static constexpr ChunkRun kWide[] = {&AudioEngine::runChunkWide<kindAt(i), recursingAt(i)>...};
     return wideBuild ? kWide[at] : kBaseline[at];
   }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
 }
 
 AudioEngine::ChunkPairRun AudioEngine::chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
-    static constexpr ChunkPairRun kBaseline[] = {
-        &AudioEngine::runChunkPair<lanes::Two, kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
-    static constexpr ChunkPairRun kWide[] = {&AudioEngine::runChunkPairWide<kindAt(i), bitAt(i, 1), bitAt(i, 0)>...};
+    static constexpr ChunkPairRun kBaseline[] = {&AudioEngine::runChunkPair<lanes::Two, kindAt(i), recursingAt(i)>...};
+    static constexpr ChunkPairRun kWide[] = {&AudioEngine::runChunkPairWide<kindAt(i), recursingAt(i)>...};
     return wideBuild ? kWide[at] : kBaseline[at];
   }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/chain.h"
 #include "engine/chunk.h"
 #include "engine/filters.h"
 #include "engine/modulation.h"
@@ -90,7 +91,7 @@ class AudioEngine {
   const FilterSection& filterSection() const { return filters; }
   const Lfo& lfo() const { return oscillator; }
   const LevelTrigger& levelTrigger() const { return trigger; }
-  const Reducer& sampleReducer() const { return reducer; }
+  const Reducer& sampleReducer() const { return std::get<Reducer>(stages); }
   float glidedCutoff() const { return glide.glidedCutoff; }
   float wetSignal() const { return wet; }
 
@@ -102,20 +103,22 @@ class AudioEngine {
   class BlockRun;
   template <typename Lanes, FilterType kind>
   void prepare(const Block& block, Chunk& chunk);
-  template <FilterType kind, bool withReducer, bool withEqualiser, bool fused>
+  template <FilterType kind, StageSet recursing, bool fused>
   class Recursion;
+  template <typename Lanes, typename Link>
+  class LaneForm;
   template <typename Lanes>
   class Behind;
 
-  template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
+  template <typename Lanes, FilterType kind, StageSet recursing>
   void runChunk(const Block& block, Chunk& chunk);
-  template <FilterType kind, bool withReducer, bool withEqualiser>
+  template <FilterType kind, StageSet recursing>
   MORVEL_WIDE_LANES void runChunkWide(const Block& block, Chunk& chunk);
   using ChunkRun = void (AudioEngine::*)(const Block&, Chunk&);
   static ChunkRun chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide);
-  template <typename Lanes, FilterType kind, bool withReducer, bool withEqualiser>
+  template <typename Lanes, FilterType kind, StageSet recursing>
   static void runChunkPair(BlockRun& first, BlockRun& second, bool shared);
-  template <FilterType kind, bool withReducer, bool withEqualiser>
+  template <FilterType kind, StageSet recursing>
   MORVEL_WIDE_LANES static void runChunkPairWide(BlockRun& first, BlockRun& second, bool shared);
   using ChunkPairRun = void (*)(BlockRun&, BlockRun&, bool);
   static ChunkPairRun chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide);
@@ -131,9 +134,7 @@ class AudioEngine {
   Lfo oscillator;
   Glide glide;
   FilterSection filters;
-  Reducer reducer;
-  Equaliser equaliser;
-  Smoothing smoothing;
+  StagesBehindFilter<float> stages;
   float wet = 0;
   OutputStage output;
 

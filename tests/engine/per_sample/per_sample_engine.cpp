@@ -16,9 +16,7 @@ void PerSampleEngine::process(AutoFilterProgram& p, const BlockBuffers& buffers,
 
     if (filters.selectType(p.filter)) filters.clearState();
     double signal = filters.run(filterInput(x), glide.glidedCutoff, p.resonance);
-    if (isOn(p.redOn)) signal = reducer.step(signal, p.red, p.redAmount);
-    if (isOn(p.eqOn)) signal = equaliser.step(signal, p.eqFreq);
-    if (isOn(p.intOn)) signal = smoothing.step(signal, p.interpol);
+    signal = ChainBehindFilter::run(ChainBehindFilter::stagesOn(p), stages, signal, ChainBehindFilter::tunings(p));
     wet = static_cast<float>(clipWet(signal));
 
     if (replacing) {

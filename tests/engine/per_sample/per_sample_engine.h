@@ -19,9 +19,7 @@ struct PerSampleEngine {
   Lfo oscillator;
   Glide glide;
   FilterSection filters;
-  Reducer reducer;
-  Equaliser equaliser;
-  Smoothing smoothing;
+  StagesBehindFilter<float> stages;
   float wet = 0;
   OutputStage output;
 };
