@@ -38,13 +38,13 @@ void put(CPixelBuffer& image, CCoord x, CCoord y, std::uint32_t colour) {
     image.pixels[static_cast<size_t>(y) * image.width + x] = colour;
 }
 
-void drawLevels(CPixelBuffer& image, const SpectrogramGrid& grid) {
+void drawLevels(CPixelBuffer& image, const SonogramGrid& grid) {
   for (int row = 0; row < grid.rows; ++row)
     for (int column = 0; column < grid.columns; ++column)
       put(image, kLeft + column, kTop + row, levelColour(grid.at(column, row)));
 }
 
-void drawFrequencyAxis(CPixelBuffer& image, CDrawContext& context, const SpectrogramGrid& grid) {
+void drawFrequencyAxis(CPixelBuffer& image, CDrawContext& context, const SonogramGrid& grid) {
   const std::pair<double, const char*> marks[] = {{100, "100"}, {1000, "1k"}, {10000, "10k"}};
   for (const auto& [hz, text] : marks) {
     const CCoord y = kTop + static_cast<CCoord>(std::lround(grid.rowOf(hz)));
@@ -54,7 +54,7 @@ void drawFrequencyAxis(CPixelBuffer& image, CDrawContext& context, const Spectro
   context.drawString("Hz", {0, kTop - 4, kLeft - 4, kTop + 6}, kRightText, kNormalFontSmall, kLabel);
 }
 
-void drawTimeAxis(CDrawContext& context, const SpectrogramGrid& grid, double seconds) {
+void drawTimeAxis(CDrawContext& context, const SonogramGrid& grid, double seconds) {
   const CCoord baseline = kTop + grid.rows + 2;
   for (int second = 0; second <= static_cast<int>(seconds); ++second) {
     const CCoord x = kLeft + static_cast<CCoord>(std::lround(second / seconds * (grid.columns - 1)));
@@ -66,7 +66,7 @@ void drawTimeAxis(CDrawContext& context, const SpectrogramGrid& grid, double sec
 
 // A line through one point per column, joined by vertical runs, with a dark
 // edge below so it shows on bright levels too.
-void drawTrace(CPixelBuffer& image, const SpectrogramGrid& grid, const std::vector<double>& cutoffHz) {
+void drawTrace(CPixelBuffer& image, const SonogramGrid& grid, const std::vector<double>& cutoffHz) {
   auto rowAt = [&](size_t column) {
     return std::clamp(std::lround(grid.rowOf(cutoffHz[column])), 0L, long(grid.rows - 1));
   };
@@ -82,7 +82,7 @@ void drawTrace(CPixelBuffer& image, const SpectrogramGrid& grid, const std::vect
 
 }  // namespace
 
-CPixelBuffer drawGalleryPicture(const SpectrogramGrid& grid, double seconds, const std::vector<double>& cutoffHz) {
+CPixelBuffer drawGalleryPicture(const SonogramGrid& grid, double seconds, const std::vector<double>& cutoffHz) {
   CPixelBuffer image;
   image.resize(kLeft + grid.columns + kRight, kTop + grid.rows + kBottom);
   std::fill(image.pixels.begin(), image.pixels.end(), packColor(kBackground));

@@ -1,7 +1,7 @@
 // morvel-preset-gallery PLUGIN FACTORY_SOURCE DESCRIPTIONS [--images DIR] OUT.md:
 // writes the preset gallery: for each factory program its name, its line from
 // DESCRIPTIONS and its settings in real units, and with --images, into DIR,
-// a spectrogram of the render tool's demo through it with the cutoff over
+// a sonogram of the render tool's demo through it with the cutoff over
 // time. A program without a description, or a description of no program, is
 // an error: the gallery covers the factory bank exactly.
 #include <cmath>
@@ -22,7 +22,7 @@
 #include "gui/platform/headless.h"
 #include "params/parameters.h"
 #include "tools/docs/gallery_picture.h"
-#include "tools/docs/spectrogram.h"
+#include "tools/docs/sonogram.h"
 #include "tools/docs/doc_text.h"
 #include "tools/docs/whole_file.h"
 #include "tools/render/demo_signal.h"
@@ -193,7 +193,7 @@ Rendered renderProgram(const std::string& plugin, int index, const BankEntry& pr
 }
 
 void writePicture(const std::string& path, const std::vector<float>& signal, const std::vector<double>& cutoffHz) {
-  const SpectrogramGrid grid = spectrogramOf(signal, kRate, kColumns, kRows, kLowHz, kHighHz);
+  const SonogramGrid grid = sonogramOf(signal, kRate, kColumns, kRows, kLowHz, kHighHz);
   if (!writeImageFile(drawGalleryPicture(grid, double(signal.size()) / kRate, cutoffHz), path))
     throw std::runtime_error("cannot write " + path);
 }

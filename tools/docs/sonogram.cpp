@@ -1,4 +1,4 @@
-#include "tools/docs/spectrogram.h"
+#include "tools/docs/sonogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,13 +51,13 @@ std::vector<double> magnitudes(const std::vector<float>& signal, long centre) {
 
 }  // namespace
 
-double SpectrogramGrid::rowOf(double hz) const {
+double SonogramGrid::rowOf(double hz) const {
   return (rows - 1) * (std::log(highHz) - std::log(hz)) / (std::log(highHz) - std::log(lowHz));
 }
 
-SpectrogramGrid spectrogramOf(const std::vector<float>& signal, double sampleRate, int columns, int rows,
+SonogramGrid sonogramOf(const std::vector<float>& signal, double sampleRate, int columns, int rows,
                               double lowHz, double highHz) {
-  SpectrogramGrid grid{columns, rows, lowHz, highHz, std::vector<double>(size_t(columns) * rows)};
+  SonogramGrid grid{columns, rows, lowHz, highHz, std::vector<double>(size_t(columns) * rows)};
   const double binHz = sampleRate / kWindow;
   for (int column = 0; column < columns; ++column) {
     const long centre = std::lround((column + 0.5) * double(signal.size()) / columns);

@@ -1,5 +1,5 @@
-// The gallery's spectrogram: a sine shows at its own row, at its level.
-#include "tools/docs/spectrogram.h"
+// The gallery's sonogram: a sine shows at its own row, at its level.
+#include "tools/docs/sonogram.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Spectrogram, ASineShowsAtItsRowAndLevel) {
+TEST(Sonogram, ASineShowsAtItsRowAndLevel) {
   constexpr double kRate = 44100;
   struct Case {
     double hz, amplitude;
@@ -19,7 +19,7 @@ TEST(Spectrogram, ASineShowsAtItsRowAndLevel) {
     std::vector<float> sine(22050);
     for (size_t i = 0; i < sine.size(); ++i)
       sine[i] = static_cast<float>(c.amplitude * std::sin(2 * std::numbers::pi * c.hz * double(i) / kRate));
-    const SpectrogramGrid grid = spectrogramOf(sine, kRate, 8, 120, 40, 20000);
+    const SonogramGrid grid = sonogramOf(sine, kRate, 8, 120, 40, 20000);
     const int column = 4;  // away from the ends, where the window runs past the signal
     const int row = static_cast<int>(std::lround(grid.rowOf(c.hz)));
     double loudest = -1000;

@@ -1,11 +1,11 @@
-// A spectrogram a musician reads at a glance: levels in dB on a grid of
+// A sonogram a musician reads at a glance: levels in dB on a grid of
 // columns (time) and rows (frequency, on a log scale from the top down).
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-struct SpectrogramGrid {
+struct SonogramGrid {
   int columns = 0;
   int rows = 0;
   double lowHz = 0, highHz = 0;  // the bottom row's and the top row's frequency
@@ -17,5 +17,5 @@ struct SpectrogramGrid {
 };
 
 // A Hann-windowed short-time spectrum of signal, one column per equal slice.
-SpectrogramGrid spectrogramOf(const std::vector<float>& signal, double sampleRate, int columns, int rows,
+SonogramGrid sonogramOf(const std::vector<float>& signal, double sampleRate, int columns, int rows,
                               double lowHz, double highHz);
