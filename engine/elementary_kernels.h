@@ -1,26 +1,20 @@
 // The fast paths of the elementary functions, several lanes at a time in
-// GCC's vector types: the same IEEE operations whatever instructions a
-// target has, so every build gives the same bits. Each evaluates in
-// double with a known error bound and reports the lanes whose float result
-// that bound cannot decide (a value too close to the midpoint of two floats)
-// or that lie outside the function's domain; the caller settles those.
+// GCC's vector types. Each evaluates in double within a known error bound
+// and reports the lanes whose float result that bound cannot decide (a value
+// too close to the midpoint of two floats) or that lie outside the
+// function's domain; the caller settles those. A decided lane is the
+// correctly rounded float whatever the double on the way, so the builds may
+// evaluate differently (the AVX2 one fused) and still give the same bits.
 // Internal to the engine's elementary functions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "engine/elementary.h"
 #include "engine/lanes.h"
 
 namespace {
-
-// Any double within this relative distance of the fast result rounds to the
-// same float as the true value, or the lane is left to the slow path. The
-// fast paths err by a few units in the last place (2^-52); the library's own
-// double result by at most one.
-constexpr double kDecidedMargin = 0x1p-47;
 
 template <typename Lanes>
 struct KernelResult {
@@ -28,90 +22,100 @@ struct KernelResult {
   int unsettled;                   // a bit per lane outside the domain or undecided
 };
 
-// The bits of the lanes outside a domain, given the bits of the lanes above
-// its low end and below its high end. Each comparison gives its bits on its
-// own: 32-bit x86 combines masks of 64-bit lanes in pairs of general
-// registers, through memory.
+// The bits of the lanes outside a domain, given the bits of the lanes inside.
 template <typename Lanes>
-inline int outsideBits(int aboveLow, int belowHigh) {
-  return (aboveLow & belowHigh) ^ ((1 << Lanes::kWidth) - 1);
+inline int outsideBits(int inside) {
+  return inside ^ ((1 << Lanes::kWidth) - 1);
 }
 
-// A value y whose distance from its nearest float, plus the margin, reaches
-// half the spacing of the floats in y's binade [2^e, 2^e+1) might round
-// either way. The margin is taken as 2^e 2^-46, above |y| kDecidedMargin.
-template <typename Doubles>
-inline auto undecided(Doubles y) {
-  using Masks = decltype(y < y);
-  const Doubles distance = y - r32(y);
-  const Doubles binade = Doubles(Masks(y) & 0x7FF0000000000000);
-  return (distance < 0 ? -distance : distance) > binade * (0x1p-24 - 0x1p-46);
+// Rounding a double to float drops the low 29 bits of its significand and
+// rounds up from their midpoint. A value within `units` units in the last
+// place of that midpoint might round either way: its dropped bits, moved by
+// the distance to the midpoint's neighbourhood, fall below 2 units, which a
+// comparison of the double they make beside 1.0 (1 + bits 2^-52) tells.
+// Valid where the float is normal, as on every domain here.
+template <typename Lanes, std::int64_t units, typename Doubles = typename Lanes::Doubles,
+          typename Masks = typename Lanes::Masks>
+inline int undecidedBits(Doubles y) {
+  constexpr std::int64_t kDropped = (std::int64_t{1} << 29) - 1, kMidpoint = std::int64_t{1} << 28;
+  constexpr std::int64_t kOne = 0x3FF0000000000000;
+  const Masks nearMidpoint = (Masks(y) + (units - kMidpoint)) & kDropped;
+  return Lanes::laneBits(Doubles(nearMidpoint | kOne) < 1 + 2 * units * 0x1p-52);
 }
 
 // pi in pieces: the first two of 32 bits, so their products with a whole
-// number below 2^21 are exact.
+// number below 2^21 are exact; pi to 53 bits and the rest, for fused builds.
 constexpr double kPi1 = 0x1.921fb544p+1;
 constexpr double kPi2 = 0x1.0b4611a6p-33;
 constexpr double kPi3 = 0x1.3198a2e037073p-68;
+constexpr double kPi = 0x1.921fb54442d18p+1;
+constexpr double kPiRest = 0x1.1a62633145c07p-53;
 constexpr double kOneOverPi = 0x1.45f306dc9c883p-2;
 // Adding this rounds a double below 2^51 to a whole number, which the low
 // bits of the sum then hold.
 constexpr double kRoundingShift = 0x1.8p52;
 
-// Taylor coefficients (-1)^k / (2k+1)! of sin r = r + r z (c1 + c2 z + ...),
-// z = r^2; on |r| <= pi / 2 those up to r^19 leave 2^-52.
-constexpr double kSine[] = {-0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
-                            0x1.71de3a556c734p-19, -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
-                            -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49,  -0x1.2f49b46814157p-57};
-
-// The sum of c[i] z^i by Estrin's scheme: neighbours paired with z, pairs of
-// those with z^2, and so on, which keeps the chain of dependent operations
-// short.
-template <typename Doubles, std::size_t Terms>
+// c[0] + c[1] z + ... by Horner's rule: the fewest operations, for passes
+// whose many independent groups hide each one's chain.
+template <typename Lanes, std::size_t Terms, typename Doubles = typename Lanes::Doubles>
 inline Doubles polynomial(const double (&c)[Terms], Doubles z) {
-  Doubles level[Terms];
+  Doubles sum = Doubles{} + c[Terms - 1];
 #pragma GCC unroll 16
-  for (std::size_t i = 0; i < Terms; ++i) level[i] = Doubles{} + c[i];
-  Doubles power = z;
-#pragma GCC unroll 8
-  for (std::size_t count = Terms; count > 1; count = (count + 1) / 2) {
-#pragma GCC unroll 16
-    for (std::size_t i = 0; 2 * i < count; ++i)
-      level[i] = 2 * i + 1 < count ? level[2 * i] + level[2 * i + 1] * power : level[2 * i];
-    power = power * power;
-  }
-  return level[0];
+  for (std::size_t k = 1; k < Terms; ++k) sum = Lanes::multiplyAdd(sum, z, Doubles{} + c[Terms - 1 - k]);
+  return sum;
 }
 
-// sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign.
+// r = x - n pi for a whole number n up to 115 and a float x in the sine's
+// domain. Two builds, each within 2^-52 |r| plus 2^-99:
+// - unfused: x - n kPi1 and n kPi2 are exact, leaving two roundings;
+// - fused: x - n kPi is exact too (both are multiples of 2^-51 and r is
+//   below 2), leaving the rounding of the last step and n's share of
+//   pi - kPi - kPiRest.
+template <typename Lanes, typename Doubles = typename Lanes::Doubles>
+inline Doubles reducedByPi(Doubles x, Doubles n) {
+  if constexpr (Lanes::kFused)
+    return Lanes::multiplyAdd(n, Doubles{} - kPiRest, Lanes::multiplyAdd(n, Doubles{} - kPi, x));
+  else
+    return ((x - n * kPi1) - n * kPi2) - n * kPi3;
+}
+
+// sin r = r + r z P(z), z = r^2, on |r| <= pi / 2 + 2^-20: the polynomial of
+// degree 5 nearest in relative error (a Remez fit), within 2^-43.7.
+constexpr double kSine[] = {-0x1.5555555547141p-3, 0x1.1111110a5595ep-7,  -0x1.a019fd5952002p-13,
+                            0x1.71dcf84c1b975p-19, -0x1.ae03f84e55232p-26, 0x1.52dbed4fdf41cp-33};
+// With the evaluation's roundings the sine's relative error stays below
+// 2^-43.5, under 2^9.5 units in the last place: decided beyond 2^11.
+constexpr std::int64_t kSineUndecided = 1 << 11;
+
+// sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign. The
+// domain is [+0, 360): -0 and everything negative carry the sign bit.
 template <typename Lanes, typename Doubles = typename Lanes::Doubles, typename Masks = typename Lanes::Masks>
 inline KernelResult<Lanes> sineKernel(Doubles x) {
-  const Doubles shifted = x * kOneOverPi + kRoundingShift;
+  const Doubles shifted = Lanes::multiplyAdd(x, Doubles{} + kOneOverPi, Doubles{} + kRoundingShift);
   const Doubles n = shifted - kRoundingShift;
   const Masks signFlip = Masks(shifted) << 63;
-  const Doubles r = ((x - n * kPi1) - n * kPi2) - n * kPi3;
+  const Doubles r = reducedByPi<Lanes>(x, n);
   const Doubles z = r * r;
-  const Doubles y = Doubles(Masks(r + r * z * polynomial(kSine, z)) ^ signFlip);
-  // At -0 the sum above gives +0; the slow path keeps the sign. laneBits of
-  // the value itself are its sign bits.
-  const int negativeZero = Lanes::laneBits(x == 0) & Lanes::laneBits(Masks(x));
-  const int outside = outsideBits<Lanes>(Lanes::laneBits(x >= 0), Lanes::laneBits(x < double(kSineDomainEnd)));
-  return {y, outside | negativeZero | Lanes::laneBits(undecided(y))};
+  const Doubles y = Doubles(Masks(Lanes::multiplyAdd(r * z, polynomial<Lanes>(kSine, z), r)) ^ signFlip);
+  const int outside = outsideBits<Lanes>(Lanes::laneBits(x < double(kSineDomainEnd))) | Lanes::laneBits(Masks(x));
+  return {y, outside | undecidedBits<Lanes, kSineUndecided>(y)};
 }
 
-// cot t = 1/t - sum c_n t^(2n-1), c_n = 2^(2n) |B_2n| / (2n)!: for t below
-// 0.28 eight terms leave 2^-55.
-constexpr double kCotangent[] = {0x1.5555555555555p-2,  0x1.6c16c16c16c17p-6,  0x1.1566abc011567p-9,
-                                 0x1.bbd779334ef0bp-13, 0x1.66a8f2bf70ebep-16, 0x1.22805d644267fp-19,
-                                 0x1.d6db2c4e09162p-23, 0x1.7da4e1f79955cp-26};
+// cot t = 1/t - t Q(t^2) for t from 0.0125 to 0.283 (the domain's, with room):
+// Q of degree 3 nearest in relative error (a Remez fit), within 2^-42.5.
+constexpr double kCotangent[] = {0x1.5555555443a5ap-2, 0x1.6c16c985c0ccfp-6, 0x1.155d2172b8cbfp-9,
+                                 0x1.c4af44d73d45fp-13};
+// Below 2^-42.4 with the evaluation's roundings, under 2^10.6 units in the
+// last place: decided beyond 2^12.
+constexpr std::int64_t kCotangentUndecided = 1 << 12;
 
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline KernelResult<Lanes> cotangentKernel(Doubles x) {
-  const Doubles t = x * kQuarterWave;
-  const Doubles k = 1.0 / t - t * polynomial(kCotangent, t * t);
-  const int outside = outsideBits<Lanes>(Lanes::laneBits(x >= double(kCotangentDomainLow)),
-                                         Lanes::laneBits(x <= double(kCotangentDomainHigh)));
-  return {k, outside | Lanes::laneBits(undecided(k))};
+  const Doubles t = x * kQuarterWave;  // the argument itself, rounded as the reference rounds it
+  const Doubles k = Lanes::multiplyAdd(Doubles{} - t, polynomial<Lanes>(kCotangent, t * t), 1.0 / t);
+  const int outside =
+      outsideBits<Lanes>(Lanes::laneBits((x >= double(kCotangentDomainLow)) & (x <= double(kCotangentDomainHigh))));
+  return {k, outside | undecidedBits<Lanes, kCotangentUndecided>(k)};
 }
 
 }  // namespace

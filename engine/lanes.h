@@ -31,6 +31,9 @@ struct Two {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
   }
   static void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
+  // a * b + c, rounded twice here and once where the build has FMA: only
+  // for formulas whose error bound allows either (the elementary kernels).
+  static Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return a * b + c; }
   // One bit per lane whose mask is set.
   static int laneBits(Masks m) { return _mm_movemask_pd(Doubles(m)); }
 
@@ -89,6 +92,7 @@ struct Four {
   MORVEL_WIDE_TARGET static Doubles loadFloats(const float* f) { return _mm256_cvtps_pd(_mm_loadu_ps(f)); }
   MORVEL_WIDE_TARGET static void storeFloats(float* f, Doubles d) { _mm_storeu_ps(f, _mm256_cvtpd_ps(d)); }
   MORVEL_WIDE_TARGET static void store(double* d, Doubles v) { _mm256_storeu_pd(d, v); }
+  MORVEL_WIDE_TARGET static Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return _mm256_fmadd_pd(a, b, c); }
   MORVEL_WIDE_TARGET static int laneBits(Masks m) { return _mm256_movemask_pd(Doubles(m)); }
 
   MORVEL_WIDE_TARGET static Doubles fromFloats(const float (&v)[kWidth]) { return Doubles{v[0], v[1], v[2], v[3]}; }
