@@ -5,7 +5,7 @@ namespace {
 // Outside the parameter range, so that no parameter, however many the
 // record holds, shares the about panel's tag.
 constexpr long kAboutTag = kNumParams;
-static_assert(!isParameterIndex(kAboutTag));
+static_assert(!isEditorValue(kAboutTag));
 constexpr CColor kTextGrey{95, 95, 95, 0};
 
 // The displays' backgrounds start this far right in the panel.
@@ -32,13 +32,26 @@ AutoFilterEditor::~AutoFilterEditor() {
   background->forget();
 }
 
+bool AutoFilterEditor::hasStrip() const {
+  for (std::int32_t extra = kSyncExtra; extra < kEditorValueEnd; ++extra)
+    if (parameters.hasExtra(static_cast<PanelExtra>(extra))) return true;
+  return false;
+}
+
 void AutoFilterEditor::loadBitmaps() {
   for (std::int32_t slot = 0; slot < kNumEditorBitmaps; ++slot)
     if (!bitmaps[slot]) bitmaps[slot] = new CBitmap(kEditorBitmapIds[slot], scale);
+  if (!hasStrip()) return;
+  for (std::size_t slot = 0; slot < std::size(kStripBitmapIds); ++slot)
+    if (!stripBitmaps[slot]) stripBitmaps[slot] = new CBitmap(kStripBitmapIds[slot], scale);
 }
 
 void AutoFilterEditor::releaseBitmaps() {
   for (CBitmap*& held : bitmaps) {
+    if (held) held->forget();
+    held = nullptr;
+  }
+  for (CBitmap*& held : stripBitmaps) {
     if (held) held->forget();
     held = nullptr;
   }
@@ -65,9 +78,9 @@ bool AutoFilterEditor::open(void* parentWindow) {
   return true;
 }
 
-void AutoFilterEditor::addControl(CControl* control, std::int32_t parameter) {
-  control->setValue(parameters.getParameter(parameter));
-  frame->addView(controls[parameter] = control);
+void AutoFilterEditor::addControl(CControl* control, std::int32_t index) {
+  control->setValue(parameters.getParameter(index));
+  frame->addView(controls[index] = control);
 }
 
 void AutoFilterEditor::createViews() {
@@ -102,6 +115,39 @@ void AutoFilterEditor::createViews() {
                     kAboutPosition.v + about->getHeight());
   aboutPanel = new CSplashScreen(kAboutRect, this, kAboutTag, bitmaps[kAboutImage], shown, CPoint(0, 0));
   frame->addView(aboutPanel);
+  createStripViews();
+}
+
+void AutoFilterEditor::createStripViews() {
+  if (!hasStrip()) return;
+  const auto placed = [](CPoint at, const CBitmap* bitmap) {
+    return CRect(at.h, at.v, at.h + bitmap->getWidth(), at.v + bitmap->getHeight());
+  };
+  frame->addView(new CBitmapView(placed(CPoint(0, kStripTop), stripBitmaps[kStripImage]), stripBitmaps[kStripImage]));
+  if (parameters.hasExtra(kSyncExtra))
+    addControl(new COnOffButton(kSyncButton, this, kSyncExtra, bitmaps[kOnOffImages]), kSyncExtra);
+  if (parameters.hasExtra(kDivisionExtra))
+    addControl(new CSegmentSwitch(kDivisionRow, this, kDivisionExtra, kDivisionSteps, stripBitmaps[kDivisionCellsImage]),
+               kDivisionExtra);
+  if (!parameters.hasExtra(kLinkExtra) && !parameters.hasExtra(kPhaseExtra)) return;
+  CBitmap* group = stripBitmaps[kStereoGroupImage];
+  frame->addView(new CBitmapView(placed(kStereoGroupPosition, group), group));
+  if (parameters.hasExtra(kLinkExtra))
+    addControl(new COnOffButton(kLinkButton, this, kLinkExtra, bitmaps[kOnOffImages]), kLinkExtra);
+  if (!parameters.hasExtra(kPhaseExtra)) return;
+  auto* knob = new CAnimKnob(kPhaseKnob, this, kPhaseExtra, kContinuousKnobImages, kKnobImageHeight, bitmaps[kKnobStrip]);
+  knob->setTransparency(true);
+  knob->setDefaultValue(0);  // in phase
+  addControl(knob, kPhaseExtra);
+  auto* display = new CParamDisplay(kPhaseDisplay);
+  display->setFont(kNormalFontVerySmall);
+  display->setFontColor(kTextGrey);
+  display->setBackColor(kStripGrey);
+  display->setFrameColor(kStripGrey);
+  display->setHoriAlign(kRightText);
+  display->setValue(parameters.getParameter(kPhaseExtra));
+  display->setStringConvert(degreeStringConvert);
+  frame->addView(displays[kPhaseExtra] = display);
 }
 
 void AutoFilterEditor::close() {
@@ -134,7 +180,7 @@ void AutoFilterEditor::setParameter(std::int32_t index, float value) {
     applyParameter(index, value);
     return;
   }
-  if (isParameterIndex(index)) {
+  if (isEditorValue(index)) {
     inbox[index].store(value, std::memory_order_relaxed);
     pending.fetch_or(PendingMask{1} << index, std::memory_order_release);
   } else {
@@ -153,17 +199,17 @@ void AutoFilterEditor::applyParameter(std::int32_t index, float value) {
   if (inCutoffGroup(index)) {
     for (std::int32_t member : kCutoffGroup)
       controls[member]->setValue(member == index ? value : parameters.getParameter(member));
-  } else if (isParameterIndex(index)) {
+  } else if (isEditorValue(index) && controls[index]) {
     controls[index]->setValue(value);
   }
-  if (isParameterIndex(index) && displays[index]) displays[index]->setValue(value);
+  if (isEditorValue(index) && displays[index]) displays[index]->setValue(value);
   postUpdate();
 }
 
 void AutoFilterEditor::valueChanged(CDrawContext* context, CControl* control) {
   const auto tag = static_cast<std::int32_t>(control->getTag());
   const float value = control->getValue();
-  if (isParameterIndex(tag)) parameters.editParameter(tag, value);
+  if (isEditorValue(tag)) parameters.editParameter(tag, value);
   control->update(context);
 }
 

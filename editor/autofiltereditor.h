@@ -1,11 +1,14 @@
 // The effect's editor: a 620 x 177 bitmap panel with seven sliders, eight
 // knobs, three on/off buttons, five value displays and an about panel, all
 // mirroring the effect's parameters in both directions. It reaches the
-// parameters only through EditorParameters, so every plug-in format can show it.
+// parameters only through EditorParameters, so every plug-in format can show
+// it. A format with extras (tempo sync, a stereo link) gets them on a strip
+// below the panel, which makes it taller.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -27,7 +30,7 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   // The panel's size in its own pixels, known before the first opening,
   // and in the pixels of its window.
   CCoord getWidth() const { return background->getWidth(); }
-  CCoord getHeight() const { return background->getHeight(); }
+  CCoord getHeight() const { return hasStrip() ? kExtendedPanelHeight : background->getHeight(); }
   CCoord getScale() const { return scale; }
   CCoord getWindowWidth() const { return getWidth() * scale; }
   CCoord getWindowHeight() const { return getHeight() * scale; }
@@ -53,10 +56,12 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   void endEdit(long tag) override;
 
  private:
+  bool hasStrip() const;
   void loadBitmaps();
   void releaseBitmaps();
   void createViews();
-  void addControl(CControl* control, std::int32_t parameter);
+  void createStripViews();
+  void addControl(CControl* control, std::int32_t index);
   void applyParameter(std::int32_t index, float value);
   void applyPending();
   bool onWindowThread() const { return std::this_thread::get_id() == windowThread.load(std::memory_order_relaxed); }
@@ -66,8 +71,10 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   CFrame* frame = nullptr;
   CBitmap* background = nullptr;
   CBitmap* bitmaps[kNumEditorBitmaps] = {};
-  CControl* controls[kNumParams] = {};
-  CParamDisplay* displays[kNumParams] = {};
+  CBitmap* stripBitmaps[std::size(kStripBitmapIds)] = {};
+  // By parameter or extra; null where the panel has no such view.
+  CControl* controls[kEditorValueEnd] = {};
+  CParamDisplay* displays[kEditorValueEnd] = {};
   CSplashScreen* aboutPanel = nullptr;
   bool inIdle = false;
 
@@ -75,8 +82,8 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   // that lives as long as the editor, until the next idle step shows them:
   // such a thread never touches the views, which close may delete.
   using PendingMask = std::uint32_t;
-  static_assert(kNumParams <= std::numeric_limits<PendingMask>::digits, "one pending bit per parameter");
-  std::atomic<float> inbox[kNumParams] = {};
+  static_assert(kEditorValueEnd <= std::numeric_limits<PendingMask>::digits, "one pending bit per value");
+  std::atomic<float> inbox[kEditorValueEnd] = {};
   std::atomic<PendingMask> pending{0};
   std::atomic<bool> updatePending{false};
   std::atomic<bool> windowOpen{false};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "editor/editor_parameters.h"
 #include "editor/value_converters.h"
 #include "gui/controls.h"
 #include "params/parameters.h"
@@ -97,6 +98,38 @@ inline constexpr DisplayRow kDisplayRows[] = {
     {kCutoff, {96, 104, 140, 111}, {239, 239, 239, 0}, percentStringConvert},
     {kResonance, {96, 131, 140, 138}, {239, 239, 239, 0}, percentStringConvert},
 };
+
+// The strip below the panel, for the extras a format has (none in the VST 2
+// build): its picture starts on the panel's footer, which it draws again
+// below its own groups, so the panel above keeps every pixel. The stereo
+// group's picture lies over the strip where the format has the link.
+inline constexpr long kStripBitmapId = 500;
+inline constexpr long kStereoGroupBitmapId = 501;
+// The division row with every cell lit; the switch draws the chosen one.
+inline constexpr long kDivisionCellsBitmapId = 502;
+inline constexpr CCoord kStripTop = 164;
+inline constexpr CPoint kStereoGroupPosition(456, 165);
+
+// The strip's pictures, loaded at every opening of a panel that has it.
+enum StripBitmap : std::int32_t { kStripImage, kStereoGroupImage, kDivisionCellsImage };
+inline constexpr long kStripBitmapIds[] = {kStripBitmapId, kStereoGroupBitmapId, kDivisionCellsBitmapId};
+inline constexpr CCoord kExtendedPanelHeight = kStripTop + bitmapSize(kStripBitmapId).height;
+
+inline constexpr CRect kSyncButton(13, 172, 21, 179);
+inline constexpr CRect kLinkButton(465, 172, 473, 179);
+inline constexpr CRect kDivisionRow(13, 184, 447, 200);
+inline constexpr CRect kPhaseKnob(574, 171, 605, 202);
+// Right-aligned whole degrees on the strip's flat grey.
+inline constexpr CRect kPhaseDisplay(500, 190, 544, 197);
+inline constexpr CColor kStripGrey{237, 237, 237, 0};
+
+static_assert(bitmapSize(kDivisionCellsBitmapId).width == kDivisionRow.right - kDivisionRow.left &&
+                  bitmapSize(kDivisionCellsBitmapId).height == kDivisionRow.bottom - kDivisionRow.top &&
+                  (kDivisionRow.right - kDivisionRow.left) % kDivisionSteps == 0,
+              "the division row's picture does not hold one equal cell per step: redraw the artwork");
+static_assert(bitmapSize(kStripBitmapId).width == bitmapSize(kPanelBitmapId).width &&
+                  kStripTop < bitmapSize(kPanelBitmapId).height,
+              "the strip must span the panel and start on it");
 
 // The three sliders of the CUTOFF group: a change of any one sets all three,
 // the others from the values the format reads back.

@@ -1,8 +1,10 @@
 #include "editor/value_converters.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
+#include "editor/editor_parameters.h"
 #include "gui/controls.h"
 
 namespace {
@@ -33,6 +35,10 @@ void decibelStringConvert(float value, char* text) {
 
 void millisecondStringConvert(float value, char* text) {
   std::snprintf(text, kTextSize, "%d ms", truncated(static_cast<double>(value) * 5000.0));
+}
+
+void degreeStringConvert(float value, char* text) {
+  std::snprintf(text, kTextSize, "%d", truncated(std::round(static_cast<double>(value) * kPhaseRangeDegrees)));
 }
 
 void hertzStringConvert(float value, char* text) {

@@ -9,3 +9,6 @@ void decibelStringConvert(float value, char* text);
 void millisecondStringConvert(float value, char* text);
 // "2.5 hz": up to 10 hz in steps of 0.01.
 void hertzStringConvert(float value, char* text);
+// "90": the phase knob's 0..1 in whole degrees, rounded; the panel prints
+// the degree sign after it.
+void degreeStringConvert(float value, char* text);

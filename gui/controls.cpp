@@ -168,6 +168,83 @@ void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons) {
   endEdit();
 }
 
+CSegmentSwitch::CSegmentSwitch(const CRect& size, CControlListener* listener, long tag, long segments,
+                               CBitmap* background)
+    : CDragControl(size, listener, tag, background), segments(segments < 1 ? 1 : segments) {}
+
+long CSegmentSwitch::segmentIndex() const {
+  if (segments == 1 || !(value > 0)) return 0;  // NaN included
+  if (value >= 1) return segments - 1;
+  return std::lround(value * static_cast<float>(segments - 1));
+}
+
+CRect CSegmentSwitch::segmentRect(long index) const {
+  const CCoord width = size.width() / static_cast<CCoord>(segments);
+  const CCoord left = size.left + static_cast<CCoord>(index) * width;
+  return CRect(left, size.top, left + width, size.bottom);
+}
+
+void CSegmentSwitch::draw(CDrawContext* context) {
+  if (!background) return;
+  const CRect cell = segmentRect(segmentIndex());
+  background->draw(context, cell, CPoint(cell.left - size.left, 0));
+}
+
+// Ctrl-click picks a cell as a plain click does: a row of named steps has no
+// middle value to return to.
+void CSegmentSwitch::mouse(CDrawContext* context, CPoint& where, long buttons) {
+  if (startDrag(context, buttons & ~kControl)) follow(context, where);
+}
+
+void CSegmentSwitch::follow(CDrawContext* context, const CPoint& where) {
+  const CCoord width = size.width() / static_cast<CCoord>(segments);
+  if (width <= 0) return;
+  pick(context, (where.h - size.left) / width);
+}
+
+// Out of the row, the nearer end.
+void CSegmentSwitch::pick(CDrawContext* context, long index) {
+  if (index < 0) index = 0;
+  if (index >= segments) index = segments - 1;
+  const float before = value;
+  value = segments == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(segments - 1);
+  if (value != before) reportValue(context);
+}
+
+bool CSegmentSwitch::onKeyDown(CDrawContext* context, const CKeyEvent& key) {
+  long index = segmentIndex();
+  if (key.key == CKeyEvent::kUp || key.key == CKeyEvent::kRight) {
+    ++index;
+  } else if (key.key == CKeyEvent::kDown || key.key == CKeyEvent::kLeft) {
+    --index;
+  } else {
+    return false;
+  }
+  pick(context, index);
+  return true;
+}
+
+bool CSegmentSwitch::onWheel(CDrawContext* context, const CPoint&, float distance, long) {
+  const long index = segmentIndex() + (distance > 0 ? 1 : distance < 0 ? -1 : 0);
+  beginEdit();
+  pick(context, index);
+  endEdit();
+  return true;
+}
+
+CBitmapView::CBitmapView(const CRect& size, CBitmap* bitmap) : CView(size), bitmap(bitmap) {
+  if (bitmap) bitmap->remember();
+  setMouseEnabled(false);
+}
+
+CBitmapView::~CBitmapView() {
+  if (bitmap) bitmap->forget();
+}
+
+void CBitmapView::draw(CDrawContext* context) {
+  if (bitmap) bitmap->draw(context, size);
+}
+
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long)
     : CControl(size, nullptr, 0, background) {
   setMouseEnabled(false);

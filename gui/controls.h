@@ -1,5 +1,5 @@
 // The kit's controls: horizontal slider, image-strip knob, on/off button,
-// value display and splash screen.
+// segment switch, value display and splash screen; and a still picture.
 #pragma once
 
 #include "gui/cframe.h"
@@ -90,6 +90,43 @@ class COnOffButton : public CControl {
 
   void draw(CDrawContext* context) override;
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+};
+
+// A row of equal cells, one per step of the value (0 for the first cell, 1
+// for the last): a click or a drag along the row picks the cell under the
+// pointer (Ctrl-click too), arrow keys and the wheel move one cell. Only the picked cell is
+// drawn, from the same place of its bitmap, which shows the whole row as it
+// looks with every cell picked; what lies beneath shows the others.
+class CSegmentSwitch : public CDragControl {
+ public:
+  CSegmentSwitch(const CRect& size, CControlListener* listener, long tag, long segments, CBitmap* background);
+
+  // The cell the value picks: the nearest step, within the row.
+  long segmentIndex() const;
+  CRect segmentRect(long index) const;
+
+  void draw(CDrawContext* context) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
+  bool onKeyDown(CDrawContext* context, const CKeyEvent& key) override;
+  bool onWheel(CDrawContext* context, const CPoint& where, float distance, long buttons) override;
+
+ private:
+  void follow(CDrawContext* context, const CPoint& where) override;
+  void pick(CDrawContext* context, long index);
+
+  long segments;
+};
+
+// A picture that takes no input, drawn over the frame's background.
+class CBitmapView : public CView {
+ public:
+  CBitmapView(const CRect& size, CBitmap* bitmap);
+  ~CBitmapView() override;
+
+  void draw(CDrawContext* context) override;
+
+ private:
+  CBitmap* bitmap;
 };
 
 using CParamDisplayConvert = void (*)(float value, char* text);

@@ -112,5 +112,9 @@ constexpr Division kDivisions[] = {
     {0.1667f, 1, 6, "1/16T"}, {0.125f, 1, 8, "1/32"}};
 constexpr float kDefaultDivision = 1.0f;
 constexpr float kMostPhase = 180.0f;  // degrees
+// The switches' and the phase's defaults.
+constexpr float kDefaultSync = 0.0f;
+constexpr float kDefaultLink = 1.0f;
+constexpr float kDefaultPhase = 0.0f;
 
 }  // namespace lv2port

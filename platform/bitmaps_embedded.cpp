@@ -22,7 +22,7 @@ bool findIn(const EmbeddedBitmap* table, std::size_t count, long id, BitmapResou
 
 bool findBitmapResource(long id, BitmapResourceData& data) {
   if (findIn(kEmbeddedBitmaps, kEmbeddedBitmapsCount, id, data)) return true;
-  // Null unless the binary linked the pictures drawn at twice the resolution.
-  if (&kEmbeddedDoubleScaleBitmapsCount == nullptr) return false;
-  return findIn(kEmbeddedDoubleScaleBitmaps, kEmbeddedDoubleScaleBitmapsCount, id, data);
+  // Null unless the binary linked the pictures only the LV2 UI draws.
+  if (&kEmbeddedExtraBitmapsCount == nullptr) return false;
+  return findIn(kEmbeddedExtraBitmaps, kEmbeddedExtraBitmapsCount, id, data);
 }

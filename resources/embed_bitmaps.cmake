@@ -1,9 +1,11 @@
 # Writes OUTPUT, a C++ source holding the <id>.bmp files of BITMAP_DIR as byte
 # arrays in one table of resources/embedded_bitmaps.h: SCALE 1 the panel's own
-# pictures, SCALE 2 those drawn at twice the resolution (their ids 1000 above,
-# as the GUI kit's kDoubleScaleResourceOffset has it). Run with cmake -P.
+# pictures (ids below 500), SCALE 2 those only the LV2 UI draws: its strip
+# below the panel (500 up) and every picture drawn at twice the resolution
+# (ids 1000 above their twins, as the GUI kit's kDoubleScaleResourceOffset
+# has it). Run with cmake -P.
 if(SCALE EQUAL 2)
-  set(table kEmbeddedDoubleScaleBitmaps)
+  set(table kEmbeddedExtraBitmaps)
 else()
   set(table kEmbeddedBitmaps)
 endif()
@@ -17,7 +19,7 @@ foreach(path IN LISTS files)
   if(NOT id MATCHES "^[0-9]+$")
     continue()
   endif()
-  if((SCALE EQUAL 2 AND id LESS 1000) OR (NOT SCALE EQUAL 2 AND id GREATER_EQUAL 1000))
+  if((SCALE EQUAL 2 AND id LESS 500) OR (NOT SCALE EQUAL 2 AND id GREATER_EQUAL 500))
     continue()
   endif()
   file(READ "${path}" hex HEX)

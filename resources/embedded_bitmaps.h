@@ -1,8 +1,9 @@
 // The BMP files of resources/bitmaps/, embedded at build time, whole: the
-// panel's own pictures in one table, those drawn at twice the resolution in
-// another. Only what draws at that scale (the LV2 UI, the tools and tests that
-// picture it) links the second table, so the VST 2 library, whose editor
-// stays at its own size, does not carry it; elsewhere its weak name is null.
+// panel's own pictures in one table; in another those only the LV2 UI draws,
+// its strip below the panel and every picture drawn at twice the resolution.
+// Only the LV2 UI and the tools and tests that picture it link the second
+// table, so the VST 2 library, whose editor stays the panel at its own size,
+// does not carry it; elsewhere its weak name is null.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,5 @@ struct EmbeddedBitmap {
 extern const EmbeddedBitmap kEmbeddedBitmaps[];
 extern const std::size_t kEmbeddedBitmapsCount;
 
-extern const EmbeddedBitmap kEmbeddedDoubleScaleBitmaps[] __attribute__((weak, visibility("hidden")));
-extern const std::size_t kEmbeddedDoubleScaleBitmapsCount __attribute__((weak, visibility("hidden")));
+extern const EmbeddedBitmap kEmbeddedExtraBitmaps[] __attribute__((weak, visibility("hidden")));
+extern const std::size_t kEmbeddedExtraBitmapsCount __attribute__((weak, visibility("hidden")));

@@ -130,12 +130,13 @@ void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
 }
 
 constexpr ExtraControl kSyncControls[] = {
-    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", 0.0f, 0.0f, 1.0f, true, nullptr},
+    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", lv2port::kDefaultSync, 0.0f, 1.0f, true, nullptr},
     {lv2port::kDivision, lv2port::kDivisionSymbol, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false,
      "units:beat"}};
 constexpr ExtraControl kStereoControls[] = {
-    {lv2port::kLink, lv2port::kLinkSymbol, "Link", 1.0f, 0.0f, 1.0f, true, nullptr},
-    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", 0.0f, 0.0f, lv2port::kMostPhase, false, "units:degree"}};
+    {lv2port::kLink, lv2port::kLinkSymbol, "Link", lv2port::kDefaultLink, 0.0f, 1.0f, true, nullptr},
+    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", lv2port::kDefaultPhase, 0.0f, lv2port::kMostPhase, false,
+     "units:degree"}};
 
 void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], bool stereo) {
   out << uri(kPluginUris[stereo]) << "\n"

@@ -39,12 +39,13 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
   void* parent = lv2_features_data(features, LV2_UI__parent);
   // The stereo plug-in has the mono one's parameter ports at the same
-  // indices, so the one panel serves both.
-  const bool known = std::strcmp(pluginUri, lv2port::kPluginUri) == 0 ||
-                     std::strcmp(pluginUri, lv2port::kStereoPluginUri) == 0;
+  // indices, so the one panel serves both, with its own ports added.
+  const bool stereo = std::strcmp(pluginUri, lv2port::kStereoPluginUri) == 0;
+  const bool known = stereo || std::strcmp(pluginUri, lv2port::kPluginUri) == 0;
   if (!known || !parent || !write) return nullptr;
   const auto* touch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
-  auto* editor = new (std::nothrow) Lv2Editor(write, controller, touch, panelScale(hostScaleFactor(features)));
+  auto* editor =
+      new (std::nothrow) Lv2Editor(write, controller, touch, panelScale(hostScaleFactor(features)), stereo);
   if (!editor) return nullptr;
   editor->open(parent);
   *widget = editor->widget();

@@ -20,7 +20,10 @@ WHITE = (255, 255, 255)
 
 SIZES = {118: (620, 177), 119: (13, 20), 120: (13, 20), 121: (13, 20), 122: (13, 16),
          123: (13, 20), 124: (9, 7), 125: (9, 8), 126: (8, 14), 128: (31, 4340),
-         130: (31, 155), 131: (31, 93), 132: (318, 113)}
+         130: (31, 155), 131: (31, 93), 132: (318, 113),
+         # The LV2 UI's strip below the panel, its stereo group and its lit
+         # division cells.
+         500: (620, 55), 501: (161, 43), 502: (434, 16)}
 STRIPS = {128: 140, 130: 5, 131: 3}
 # Rows of each handle or marker that lie inside its slider's own rectangle
 # and are not shared with a neighbouring view; the rest must stay clear.

@@ -14,6 +14,7 @@ inside the visible part of a picture.
 """
 import math
 import os
+import re
 import struct
 import sys
 
@@ -436,9 +437,14 @@ def onoff_strip():
 
 # ---------------------------------------------------------------- panel
 
+def panel_size(img):
+    """An image's size in panel pixels."""
+    return (img.size[0] // SCALE, img.size[1] // SCALE)
+
+
 def frame_fill(img, rect, radius=3):
     x0, y0, x1, y1 = rect
-    s = Supersampled(PANEL_SIZE, BACKDROP)
+    s = Supersampled(panel_size(img), BACKDROP)
     s.rounded(x0, y0, x1, y1, radius, fill=FRAME_EDGE)
     layer = s.layer()
     img.paste(Image.alpha_composite(img.convert("RGBA"), layer).convert("RGB"))
@@ -490,7 +496,7 @@ def thin_rail(d, name, y):
 
 def knob_scale(img, name, angles, long_ticks=()):
     cx, cy = knob_centre(name)
-    s = Supersampled(PANEL_SIZE, BACKDROP)
+    s = Supersampled(panel_size(img), BACKDROP)
     for i, a in enumerate(angles):
         r0, r1 = KNOB_TICK_R
         if i in long_ticks:
@@ -607,11 +613,15 @@ def panel():
     draw_header(img)
     draw_left_column(img)
     draw_right_groups(img)
-    d = Pen(img)
-    draw_text(d, 12, 172, "LARKHOLLOW", SMALL_FONT, (150, 150, 150))
-    draw_text(d, 614, 172, "MORVEL  1.0", SMALL_FONT, (150, 150, 150), align="right")
+    draw_footer(img, 172)
     assert_layout(img)
     return img
+
+
+def draw_footer(img, baseline):
+    d = Pen(img)
+    draw_text(d, 12, baseline, "LARKHOLLOW", SMALL_FONT, (150, 150, 150))
+    draw_text(d, 614, baseline, "MORVEL  1.0", SMALL_FONT, (150, 150, 150), align="right")
 
 
 def assert_layout(img):
@@ -623,6 +633,124 @@ def assert_layout(img):
     hx0, hy0, hx1, hy1 = HEADER
     ax0, ay0, ax1, ay1 = ABOUT_HOT
     assert ax0 <= hx0 and ay0 <= hy0 and hx1 <= ax1 and hy1 <= ay1, "header outside the about zone"
+
+
+# ---------------------------------------------------------------- strip
+
+# The LV2 UI's strip below the panel, for the ports beyond the parameters:
+# tempo sync on every plug-in, the stereo link on the stereo one. It starts
+# on the panel's footer, which it draws again below its own groups, so the
+# panel above keeps its pixels. Coordinates are the panel's, continued down.
+STRIP_TOP = 164
+EXTENDED_SIZE = (620, 219)
+TEMPO_FRAME = (6, 167, 453, 206)
+STEREO_FRAME = (458, 167, 615, 206)
+# The stereo group is a picture of its own, drawn over the strip only for
+# the stereo plug-in; this box of it holds the frame and a margin of backdrop.
+STEREO_BOX = (456, 165, 617, 208)
+STRIP_BUTTONS = {"sync": (13, 172), "link": (465, 172)}
+DIVISION_ROW = (13, 184, 447, 200)   # one cell per division, 31 wide
+PHASE_KNOB = (574, 171)
+PHASE_DISPLAY = (500, 190, 544, 197)  # right-aligned degrees; the sign follows
+STRIP_GREY = 237                      # the groups' fill, flat
+PORTS_H = os.path.normpath(os.path.join(HERE, "..", "..", "lv2", "ports.h"))
+
+
+def division_labels():
+    """The Division port's labels, in the order of its scale points, as the
+    plug-in's port table gives them."""
+    with open(PORTS_H) as f:
+        source = f.read()
+    table = source[source.index("kDivisions[] = {"):]
+    table = table[:table.index("};")]
+    return re.findall(r'\{[0-9.]+f, \d+, \d+, "([^"]+)"\}', table)
+
+
+def division_cells():
+    x0, y0, x1, y1 = DIVISION_ROW
+    labels = division_labels()
+    width = (x1 - x0) // len(labels)
+    assert width * len(labels) == x1 - x0, "the division row does not split into equal cells"
+    return [(label, (x0 + i * width, y0, x0 + (i + 1) * width, y1)) for i, label in enumerate(labels)]
+
+
+def division_row(img, lit):
+    """Unlit: labels on a recessed row, cells parted by lines; lit: every
+    cell as it looks when chosen, dark as the header with a red lamp."""
+    d = Pen(img)
+    x0, y0, x1, y1 = DIVISION_ROW
+    if not lit:
+        d.rectangle((x0, y0, x1 - 1, y1 - 1), fill=grey(228), outline=FRAME_EDGE)
+        d.line((x0 + 1, y0 + 1, x1 - 2, y0 + 1), fill=grey(218))
+    for i, (label, (cx0, cy0, cx1, cy1)) in enumerate(division_cells()):
+        if lit:
+            d.rectangle((cx0, cy0, cx1 - 1, cy1 - 1), fill=DARK, outline=DARK_EDGE)
+            d.line((cx0 + 3, cy0 + 2, cx1 - 4, cy0 + 2), fill=RED)
+        elif i:
+            d.line((cx0, cy0 + 1, cx0, cy1 - 2), fill=FRAME_EDGE)
+        draw_text(d, (cx0 + cx1) / 2, cy1 - 4, label, SMALL_FONT, ON_DARK if lit else SUBLABEL,
+                  tracking=0, align="center")
+
+
+def draw_tempo_group(img):
+    frame_fill(img, TEMPO_FRAME)
+    d = Pen(img)
+    bx, by = STRIP_BUTTONS["sync"]
+    draw_text(d, bx + 11, by + 7, "SYNC", TITLE_FONT, LABEL)
+    title_x = bx + 11 + text_width("SYNC", TITLE_FONT, 1) / SCALE + 14
+    draw_text(d, title_x, by + 7, "DIVISION", TITLE_FONT, LABEL)
+    line_x = title_x + text_width("DIVISION", TITLE_FONT, 1) / SCALE + 5
+    d.line((line_x, by + 4, TEMPO_FRAME[2] - 9, by + 4), fill=FRAME_EDGE)
+    division_row(img, lit=False)
+
+
+def draw_stereo_group(img):
+    frame_fill(img, STEREO_FRAME)
+    d = Pen(img)
+    bx, by = STRIP_BUTTONS["link"]
+    draw_text(d, bx + 11, by + 7, "LINK", TITLE_FONT, LABEL)
+    left, top, right, bottom = PHASE_DISPLAY
+    draw_text(d, bx, bottom, "PHASE", TITLE_FONT, LABEL)
+    d.text((right, bottom), "\u00b0", font=font(False, 9), fill=(95, 95, 95), anchor="ls")
+    KNOBS["phase"] = PHASE_KNOB
+    knob_scale(img, "phase", knob_angles_continuous(5), long_ticks=(0, 2, 4))
+
+
+def extended_panel(stereo):
+    img = Image.new("RGB", (EXTENDED_SIZE[0] * SCALE, EXTENDED_SIZE[1] * SCALE), BACKDROP)
+    img.paste(panel(), (0, 0))
+    Pen(img).rectangle((0, STRIP_TOP, EXTENDED_SIZE[0] - 1, EXTENDED_SIZE[1] - 1), fill=BACKDROP)
+    draw_tempo_group(img)
+    if stereo:
+        draw_stereo_group(img)
+    draw_footer(img, EXTENDED_SIZE[1] - 5)
+    assert_strip_layout(img, stereo)
+    return img
+
+
+def assert_strip_layout(img, stereo):
+    """The strip starts below every group of the panel, and the phase
+    display, drawn as flat grey, sits on flat grey."""
+    assert all(y1 < STRIP_TOP for _, _, _, y1 in [LEFT_FRAME] + COLUMNS), "a group reaches into the strip"
+    if stereo:
+        left, top, right, bottom = PHASE_DISPLAY
+        spot = img.crop((left * SCALE, top * SCALE, right * SCALE, bottom * SCALE))
+        assert spot.getcolors() == [(spot.size[0] * spot.size[1], grey(STRIP_GREY))], "phase display not on grey"
+
+
+def crop(img, box):
+    return img.crop(tuple(v * SCALE for v in box))
+
+
+def strip_bitmaps():
+    mono, stereo = extended_panel(False), extended_panel(True)
+    lit = Image.new("RGB", stereo.size, BACKDROP)
+    division_row(lit, lit=True)
+    return {
+        500: crop(mono, (0, STRIP_TOP) + EXTENDED_SIZE),
+        501: crop(stereo, STEREO_BOX),
+        502: crop(lit, DIVISION_ROW),
+    }
 
 
 # ---------------------------------------------------------------- about
@@ -665,6 +793,7 @@ def bitmaps():
         130: knob_strip(stepped_angles("lfotype", wave_labels())),
         131: knob_strip(stepped_angles("filter", filter_labels())),
         132: about_panel(),
+        **strip_bitmaps(),
     }
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -63,6 +64,20 @@ constexpr int kDetectRelDisplayView = displayView(kDetectRel);
 constexpr int kLfoFreqDisplayView = displayView(kLfoFreq);
 constexpr int kCutoffDisplayView = displayView(kCutoff);
 constexpr int kResonanceDisplayView = displayView(kResonance);
+
+// A panel with extras has the strip's views after those, in this order: its
+// picture, Sync, Division; with Link and Phase the stereo group's picture,
+// Link, Phase and its display.
+enum StripView : int {
+  kStripPicture,
+  kSyncButtonView,
+  kDivisionView,
+  kStereoPicture,
+  kLinkButtonView,
+  kPhaseKnobView,
+  kPhaseDisplayView,
+  kStripViews
+};
 
 class EditorFixture : public ::testing::Test {
  protected:
@@ -148,3 +163,32 @@ struct HeldBitmap {
   const CBitmap* operator->() const { return bitmap; }
   CBitmap* bitmap;
 };
+
+// How many pixels of rect in the panel at scale 1 differ clearly from the
+// mean of their 2 x 2 block in the panel at scale 2.
+inline int clearlyDifferentPixels(const CPixelBuffer& once, const CPixelBuffer& twice, const CRect& rect) {
+  int count = 0;
+  for (CCoord y = rect.top; y < rect.bottom; ++y)
+    for (CCoord x = rect.left; x < rect.right; ++x)
+      for (int shift = 0; shift <= 16; shift += 8) {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k) sum += static_cast<int>((twice.at(2 * x + k % 2, 2 * y + k / 2) >> shift) & 0xFF);
+        if (std::abs(sum / 4 - static_cast<int>((once.at(x, y) >> shift) & 0xFF)) > 48) {
+          ++count;
+          break;
+        }
+      }
+  return count;
+}
+
+// How many pixels of rect (in frame pixels) are drawn as 2 x 2 blocks of
+// one colour in the panel at scale 2.
+inline int doubledBlocks(const CPixelBuffer& twice, const CRect& rect) {
+  int count = 0;
+  for (CCoord y = 2 * rect.top; y < 2 * rect.bottom; y += 2)
+    for (CCoord x = 2 * rect.left; x < 2 * rect.right; x += 2) {
+      const std::uint32_t p = twice.at(x, y);
+      count += twice.at(x + 1, y) == p && twice.at(x, y + 1) == p && twice.at(x + 1, y + 1) == p;
+    }
+  return count;
+}

@@ -183,33 +183,6 @@ TEST_F(EditorLayout, AboutPanelIsModalWhileShownAndSendsNothing) {
   EXPECT_TRUE(host.calls().empty());
 }
 
-// How many pixels of rect in the panel at scale 1 differ clearly from the
-// mean of their 2 x 2 block in the panel at scale 2.
-int clearlyDifferentPixels(const CPixelBuffer& once, const CPixelBuffer& twice, const CRect& rect) {
-  int count = 0;
-  for (CCoord y = rect.top; y < rect.bottom; ++y)
-    for (CCoord x = rect.left; x < rect.right; ++x)
-      for (int shift = 0; shift <= 16; shift += 8) {
-        int sum = 0;
-        for (int k = 0; k < 4; ++k) sum += static_cast<int>((twice.at(2 * x + k % 2, 2 * y + k / 2) >> shift) & 0xFF);
-        if (std::abs(sum / 4 - static_cast<int>((once.at(x, y) >> shift) & 0xFF)) > 48) {
-          ++count;
-          break;
-        }
-      }
-  return count;
-}
-
-int doubledBlocks(const CPixelBuffer& twice) {
-  int count = 0;
-  for (CCoord y = 0; y + 1 < twice.height; y += 2)
-    for (CCoord x = 0; x + 1 < twice.width; x += 2) {
-      const std::uint32_t p = twice.at(x, y);
-      count += twice.at(x + 1, y) == p && twice.at(x, y + 1) == p && twice.at(x + 1, y + 1) == p;
-    }
-  return count;
-}
-
 // The panel at twice the scale, for HiDPI screens, is the same panel in
 // finer pixels: over every control each 2 x 2 block averages to the pixel
 // of the panel at scale 1, all but a few edge pixels; text is set anew in
@@ -236,7 +209,7 @@ TEST_F(EditorLayout, AtTwiceTheScaleThePanelIsTheSamePanelInFinerPixels) {
   }
   const int all = once.width * once.height;
   EXPECT_LT(clearlyDifferentPixels(once, twice, CRect(0, 0, once.width, once.height)), all / 25);
-  EXPECT_LT(doubledBlocks(twice), all * 9 / 10) << "the panel at twice the scale looks like doubled pixels";
+  EXPECT_LT(doubledBlocks(twice, CRect(0, 0, once.width, once.height)), all * 9 / 10) << "the panel at twice the scale looks like doubled pixels";
 }
 
 }  // namespace

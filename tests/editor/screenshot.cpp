@@ -1,10 +1,12 @@
 // Writes the editor as the effect opens it with its factory bank, on the
 // first factory program, drawn without a window, to an image file (PNG for a
-// .png name, else BMP); with --scale 2, the same panel with the same values
-// drawn at twice the resolution, as the LV2 UI shows it on a HiDPI screen.
-// Makes docs/editor.png and docs/editor-2x.png:
+// .png name, else BMP); with --lv2, the same panel with the same values as
+// the LV2 UI shows it for the stereo plug-in, its strip below at the ports'
+// defaults, at 1x or (--scale 2) at twice the resolution, for HiDPI screens.
+// Makes docs/editor.png, docs/lv2-ui.png and docs/lv2-ui-2x.png:
 //   build/linux/tests/editor/morvel_editor_screenshot docs/editor.png
-//   build/linux/tests/editor/morvel_editor_screenshot --scale 2 docs/editor-2x.png
+//   build/linux/tests/editor/morvel_editor_screenshot --lv2 docs/lv2-ui.png
+//   build/linux/tests/editor/morvel_editor_screenshot --lv2 --scale 2 docs/lv2-ui-2x.png
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,8 +22,8 @@
 
 namespace {
 
-bool writeScaledPanel(AEffect* effect, CCoord scale, const char* path) {
-  EffectValues values(effect);
+bool writeLv2Panel(AEffect* effect, CCoord scale, const char* path) {
+  ExtendedValues values(effect, true);
   AutoFilterEditor panel(values, scale);
   panel.open(nullptr);
   panel.idle();
@@ -36,7 +38,7 @@ bool writeVstPanel(AEffect* effect, const char* path) {
 }
 
 int usage(bool asked) {
-  std::fprintf(asked ? stdout : stderr, "usage: morvel_editor_screenshot [--scale 1|2] OUTPUT.png|OUTPUT.bmp\n");
+  std::fprintf(asked ? stdout : stderr, "usage: morvel_editor_screenshot [--lv2 [--scale 1|2]] OUTPUT.png|OUTPUT.bmp\n");
   return asked ? 0 : 2;
 }
 
@@ -44,9 +46,10 @@ int usage(bool asked) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return usage(true);
-  const bool scaled = argc == 4 && std::strcmp(argv[1], "--scale") == 0;
-  if (argc != 2 && !scaled) return usage(false);
-  const std::string scaleText = scaled ? argv[2] : "1";
+  const bool lv2 = argc >= 3 && std::strcmp(argv[1], "--lv2") == 0;
+  const bool scaled = lv2 && argc == 5 && std::strcmp(argv[2], "--scale") == 0;
+  if (argc != 2 && !(lv2 && argc == 3) && !scaled) return usage(false);
+  const std::string scaleText = scaled ? argv[3] : "1";
   if (scaleText != "1" && scaleText != "2") return usage(false);
   const char* path = argv[argc - 1];
   // The picture shows what a user meets first: the factory bank's first
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morvel_editor_screenshot: the effect could not be created\n");
     return 1;
   }
-  const bool written = scaleText == "2" ? writeScaledPanel(effect, 2, path) : writeVstPanel(effect, path);
+  const bool written = lv2 ? writeLv2Panel(effect, scaleText == "2" ? 2 : 1, path) : writeVstPanel(effect, path);
   EffectHandle(effect).close();
   if (!written) {
     std::fprintf(stderr, "morvel_editor_screenshot: cannot write %s\n", path);

@@ -153,6 +153,80 @@ class EditLog : public CFrameOwner, public CControlListener {
   std::vector<std::string> events;
 };
 
+// Four cells of 155 pixels across the panel's width, the panel as the
+// picture of every cell picked.
+TEST(GuiSegmentSwitch, PicksTheCellUnderThePointerAndMovesOneCellByKeyOrWheel) {
+  Bitmap panel(kPanel);
+  const struct {
+    const char* what;
+    std::vector<CPoint> drag;  // press, moves, release
+    long buttons;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"click in the second cell", {{200, 5}}, kLButton, {"begin 4", "value 4 0.333", "end 4"}},
+      {"Ctrl-click picks as a click does", {{470, 5}}, kLButton | kControl, {"begin 4", "value 4 1.000", "end 4"}},
+      {"click on the picked cell changes nothing", {{0, 5}}, kLButton, {"begin 4", "end 4"}},
+      {"drag along the row and past its end",
+       {{10, 5}, {160, 5}, {330, 5}, {700, 5}, {-50, 5}},
+       kLButton,
+       {"begin 4", "value 4 0.333", "value 4 0.667", "value 4 1.000", "value 4 0.000", "end 4"}},
+      {"right button", {{200, 5}}, kRButton, {}},
+  };
+  for (const auto& c : cases) {
+    EditLog log;
+    CFrame frame(CRect(0, 0, 620, 10), nullptr, &log);
+    auto* cells = new CSegmentSwitch(CRect(0, 0, 620, 10), &log, 4, 4, panel.bitmap);
+    frame.addView(cells);
+    frame.onMouseDown(c.drag.front(), c.buttons);
+    for (std::size_t i = 1; i < c.drag.size(); ++i) frame.onMouseMoved(c.drag[i], c.buttons);
+    frame.onMouseUp(c.drag.back(), 0);
+    EXPECT_EQ(log.events, c.events) << c.what;
+  }
+
+  const struct {
+    float value;
+    long cell;
+  } picked[] = {{0.0f, 0}, {0.2f, 1}, {0.5f, 2}, {2.0f / 3, 2}, {1.0f, 3}, {7.0f, 3}, {-1.0f, 0}, {std::nanf(""), 0}};
+  for (const auto& p : picked) {
+    CSegmentSwitch cells(CRect(0, 0, 620, 10), nullptr, 4, 4, panel.bitmap);
+    cells.setValue(p.value);
+    EXPECT_EQ(cells.segmentIndex(), p.cell) << p.value;
+  }
+
+  EditLog log;
+  CFrame frame(CRect(0, 0, 620, 10), nullptr, &log);
+  auto* cells = new CSegmentSwitch(CRect(0, 0, 620, 10), &log, 4, 4, panel.bitmap);
+  frame.addView(cells);
+  frame.onMouseDown(CPoint(400, 5), kLButton);  // the third cell, and the keys' target
+  frame.onMouseUp(CPoint(400, 5), 0);
+  frame.onKeyDown({CKeyEvent::kRight, false});
+  frame.onKeyDown({CKeyEvent::kRight, true});  // at the end already
+  frame.onKeyDown({CKeyEvent::kDown, false});
+  frame.onWheel(CPoint(10, 5), -1, 0);
+  frame.onWheel(CPoint(10, 5), -1, 0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"begin 4", "value 4 0.667", "end 4", "value 4 1.000",
+                                                  "value 4 0.667", "begin 4", "value 4 0.333", "end 4",
+                                                  "begin 4", "value 4 0.000", "end 4"}));
+}
+
+TEST(GuiSegmentSwitch, DrawsOnlyThePickedCellFromItsPlaceInThePicture) {
+  Bitmap panel(kPanel);
+  for (long cell = 0; cell < 4; ++cell) {
+    CFrame frame(CRect(0, 0, 620, 20), nullptr, nullptr);
+    auto* cells = new CSegmentSwitch(CRect(0, 5, 620, 15), nullptr, 0, 4, panel.bitmap);
+    cells->setValue(static_cast<float>(cell) / 3);
+    frame.addView(cells);
+    frame.redrawAll();
+    const CPixelBuffer& pixels = frame.getPixels();
+    for (CCoord y = 0; y < 20; y += 3)
+      for (CCoord x = 0; x < 620; x += 7) {
+        const bool inCell = y >= 5 && y < 15 && x / 155 == cell;
+        ASSERT_EQ(pixels.at(x, y), inCell ? panel.bitmap->pixel(x, y - 5) : 0u) << "cell " << cell << " at " << x
+                                                                                 << "," << y;
+      }
+  }
+}
+
 TEST(GuiFrame, WheelMovesTheControlUnderThePointerByTheArrowStepInsideAnEdit) {
   Bitmap panel(kPanel), strip(kKnobStrip), marker(kMarker), images(kOnOff);
   const CPoint overSlider(100, 113), overKnob(315, 115), overButton(403, 103), overNothing(10, 10);

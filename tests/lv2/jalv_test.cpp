@@ -22,7 +22,7 @@ Window findPanel(Display* display, Window window) {
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(display, children[i], &a) && a.width == kEditorWidth && a.height == kEditorHeight &&
+    if (XGetWindowAttributes(display, children[i], &a) && a.width == kEditorWidth && a.height == kLv2UiHeight &&
         childWindows(display, children[i]) == 0)
       found = children[i];
     else
@@ -52,7 +52,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 10000) {
 
 std::vector<std::uint32_t> cutoffSliderPixels(Display* display, Window panel) {
   // The CUTOFF group's three tracks.
-  const std::vector<std::uint32_t> all = windowPixels(display, panel, kEditorWidth, kEditorHeight);
+  const std::vector<std::uint32_t> all = windowPixels(display, panel, kEditorWidth, kLv2UiHeight);
   std::vector<std::uint32_t> region;
   for (int y = 110; y < 132; ++y)
     for (int x = 30; x < 254; ++x) region.push_back(all[std::size_t(y) * kEditorWidth + x]);
@@ -95,7 +95,7 @@ TEST(Lv2UiInJalv, EmbedsThePanelSendsDragsToThePluginAndShowsTheCutoffOutput) {
         return (panel = findPanel(display, DefaultRootWindow(display))) != 0;
       },
       30000))
-      << "jalv shows no 620 x 177 panel: " << jalv.output() << "\njackd: " << jack.output();
+      << "jalv shows no 620 x 219 panel: " << jalv.output() << "\njackd: " << jack.output();
   ASSERT_TRUE(waitFor([&] { return !printed(jalv.output(), "current_cutoff").empty(); }))
       << "the plug-in does not run: " << jalv.output();
 

@@ -4,6 +4,7 @@
 // effect's parameters.
 #include "tests/lv2/vst_reference.h"
 
+#include <cstring>
 #include <functional>
 
 // Xlib's macros (None, Bool, True) must come after the test framework.
@@ -25,7 +26,7 @@ class Lv2Ui : public ::testing::Test {
     setenv("DISPLAY", server.display.c_str(), 1);
     display = XOpenDisplay(server.display.c_str());
     ASSERT_NE(display, nullptr);
-    hostWindow = createHostWindow(display, kEditorWidth, kEditorHeight);
+    hostWindow = createHostWindow(display, kEditorWidth, kLv2UiHeight);
     ASSERT_NE(world.plugin(), nullptr) << "the bundle describes no plug-in " << lv2port::kPluginUri;
     ui = std::make_unique<Lv2UiHost>(world, display, hostWindow);
   }
@@ -55,7 +56,16 @@ class Lv2Ui : public ::testing::Test {
     return false;
   }
   bool showsPixels(const Pixels& expected) {
-    return idleUntil([&] { return windowPixels(display, ui->widget(), kEditorWidth, kEditorHeight) == expected; });
+    return idleUntil([&] { return windowPixels(display, ui->widget(), kEditorWidth, kLv2UiHeight) == expected; });
+  }
+
+  // The VST 2 editor's pixels as the reference shows them, with the plug-in's
+  // strip below, at the ports' defaults.
+  static Pixels withStripOf(VstReference& reference, const char* plugin) {
+    Pixels expected = reference.lv2Pixels(kReportedCutoff, 1, std::strcmp(plugin, lv2port::kStereoPluginUri) == 0);
+    const Pixels vst = reference.pixels();
+    std::copy(vst.begin(), vst.begin() + kStripTop * kEditorWidth, expected.begin());
+    return expected;
   }
 
   VirtualXServer server;
@@ -79,7 +89,7 @@ TEST_F(Lv2Ui, TheBundleOffersAnX11UiThatIsEmbeddedInTheHostsWindow) {
   if (children) XFree(children);
   EXPECT_EQ(parent, hostWindow) << "the widget the UI returns is the child it made";
   EXPECT_EQ(ui->requestedWidth, kEditorWidth);
-  EXPECT_EQ(ui->requestedHeight, kEditorHeight);
+  EXPECT_EQ(ui->requestedHeight, kLv2UiHeight);
 }
 
 // The stereo plug-in names the same UI, with its parameter ports at the
@@ -90,7 +100,7 @@ TEST_F(Lv2Ui, PortEventsMoveTheControlsAndDisplaysAsParameterChangesMoveTheVstEd
     ASSERT_TRUE(ui->open(true, 0, plugin));
     sendKnownPortValues();
     VstReference reference(kReportedCutoff);
-    EXPECT_TRUE(showsPixels(reference.pixels()));
+    EXPECT_TRUE(showsPixels(withStripOf(reference, plugin)));
   }
 }
 
@@ -119,7 +129,58 @@ TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
     reference.perform(g);
     EXPECT_EQ(ui->writes.back().value, reference.value(g.parameter));
     EXPECT_NE(ui->writes.back().value, knownValue(g.parameter)) << "the gesture changed nothing";
-    EXPECT_TRUE(showsPixels(reference.pixels()));
+    EXPECT_TRUE(showsPixels(withStripOf(reference, lv2port::kPluginUri)));
+  }
+}
+
+// Hosts send the ports beyond the parameters as well: the strip below the
+// panel shows Sync and Division, and on the stereo plug-in Link and Phase.
+TEST_F(Lv2Ui, TheStripBelowThePanelShowsThePortsBeyondTheParameters) {
+  for (const char* plugin : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
+    SCOPED_TRACE(plugin);
+    ASSERT_TRUE(ui->open(true, 0, plugin));
+    sendKnownPortValues();
+    ui->portEvent(lv2port::kSync, 1.0f);
+    ui->portEvent(lv2port::kDivision, 0.3333f);  // 1/8T
+    ui->portEvent(lv2port::kLink, 0.0f);
+    ui->portEvent(lv2port::kPhase, 90.0f);
+    VstReference reference(kReportedCutoff);
+    EXPECT_TRUE(showsPixels(reference.lv2Pixels(kReportedCutoff, 1, std::strcmp(plugin, lv2port::kStereoPluginUri) == 0,
+                                                {},
+                                                {{kSyncExtra, 1.0f},
+                                                 {kDivisionExtra, 10.0f / 13},
+                                                 {kLinkExtra, 0.0f},
+                                                 {kPhaseExtra, 0.5f}})));
+  }
+}
+
+TEST_F(Lv2Ui, EditsOnTheStripWriteTheirPortsInThePortsOwnTerms) {
+  const CCoord cell = kDivisionRow.left + 10 * 31 + 15;  // 1/8T
+  const struct {
+    const char* what;
+    std::uint32_t port;
+    int fromX, fromY, toX, toY;
+    float written;
+  } gestures[] = {
+      {"click on Sync", lv2port::kSync, 16, 175, 16, 175, 1.0f},
+      {"click on the 1/8T cell", lv2port::kDivision, cell, 192, cell, 192, 0.3333f},
+      {"click on Link", lv2port::kLink, 468, 175, 468, 175, 0.0f},
+      {"drag up on the Phase knob", lv2port::kPhase, 589, 186, 589, 136, 45.0f},
+  };
+  for (const auto& g : gestures) {
+    SCOPED_TRACE(g.what);
+    ASSERT_TRUE(ui->open(true, 0, lv2port::kStereoPluginUri));
+    sendKnownPortValues();
+    ui->idle();
+    ui->writes.clear();
+    ui->touches.clear();
+    sendDrag(display, ui->widget(), g.fromX, g.fromY, g.toX, g.toY);
+    ASSERT_TRUE(idleUntil([&] { return ui->touches.size() == 2; })) << "the gesture did not end";
+    EXPECT_TRUE(ui->touches[0].port == g.port && ui->touches[0].grabbed);
+    EXPECT_TRUE(ui->touches[1].port == g.port && !ui->touches[1].grabbed);
+    ASSERT_FALSE(ui->writes.empty());
+    EXPECT_EQ(ui->writes.back().port, g.port);
+    EXPECT_EQ(ui->writes.back().value, g.written);
   }
 }
 
@@ -134,24 +195,24 @@ TEST_F(Lv2Ui, AHostsScaleFactorPicksThePanelDrawnAtThatResolution) {
     SCOPED_TRACE(c.factor);
     ASSERT_TRUE(ui->open(true, c.factor));
     EXPECT_EQ(ui->requestedWidth, kEditorWidth * c.scale);
-    EXPECT_EQ(ui->requestedHeight, kEditorHeight * c.scale);
+    EXPECT_EQ(ui->requestedHeight, kLv2UiHeight * c.scale);
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, ui->widget(), &attributes));
     EXPECT_EQ(attributes.width, kEditorWidth * c.scale);
-    EXPECT_EQ(attributes.height, kEditorHeight * c.scale);
+    EXPECT_EQ(attributes.height, kLv2UiHeight * c.scale);
   }
 }
 
 TEST_F(Lv2Ui, AtTwiceTheScaleADragOfTwiceTheDistanceEditsAsTheVstEditorsDrag) {
-  XResizeWindow(display, hostWindow, 2 * kEditorWidth, 2 * kEditorHeight);
+  XResizeWindow(display, hostWindow, 2 * kEditorWidth, 2 * kLv2UiHeight);
   XSync(display, False);
   const Gesture g = {"drag on the Detect-Rel slider", kDetectRel, 115, 67, 160, 67};
   ASSERT_TRUE(ui->open(true, 2.0f));
   sendKnownPortValues();
   VstReference reference(kReportedCutoff);
-  const Pixels expected = reference.doubleScalePixels(kReportedCutoff);
+  const Pixels expected = reference.lv2Pixels(kReportedCutoff, 2);
   EXPECT_TRUE(idleUntil([&] {
-    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kEditorHeight) == expected;
+    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kLv2UiHeight) == expected;
   }));
   ui->writes.clear();
   sendDrag(display, ui->widget(), 2 * g.fromX, 2 * g.fromY, 2 * g.toX, 2 * g.toY);
@@ -161,8 +222,8 @@ TEST_F(Lv2Ui, AtTwiceTheScaleADragOfTwiceTheDistanceEditsAsTheVstEditorsDrag) {
   EXPECT_EQ(ui->writes.back().port, lv2port::parameterPort(kDetectRel));
   EXPECT_EQ(ui->writes.back().value, reference.value(kDetectRel));
   EXPECT_TRUE(idleUntil([&] {
-    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kEditorHeight) ==
-           reference.doubleScalePixels(kReportedCutoff, {kDetectRel});
+    return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kLv2UiHeight) ==
+           reference.lv2Pixels(kReportedCutoff, 2, false, {kDetectRel});
   }));
 }
 
@@ -182,7 +243,7 @@ TEST_F(Lv2Ui, ClosingAndReopeningLeavesNothingBehind) {
   ASSERT_TRUE(ui->open());
   sendKnownPortValues();
   VstReference reference(kReportedCutoff);
-  EXPECT_TRUE(showsPixels(reference.pixels())) << "a reopened UI shows the ports' values";
+  EXPECT_TRUE(showsPixels(withStripOf(reference, lv2port::kPluginUri))) << "a reopened UI shows the ports' values";
 }
 
 }  // namespace

@@ -7,6 +7,16 @@
 #include "tests/editor/effect_values.h"
 #include "tests/editor/system_window.h"
 
+// The LV2 UI's panel: the VST 2 editor's, with the strip of the ports beyond
+// the parameters below it.
+constexpr int kLv2UiHeight = 219;
+
+// The extras' values a test's host sends, as their controls show them.
+struct ExtraValue {
+  PanelExtra extra;
+  float control;
+};
+
 // A user gesture on the panel, in panel pixels; a press and release at one
 // point is a click.
 struct Gesture {
@@ -39,12 +49,16 @@ struct VstReference {
   }
   float value(AutoFilterParameter index) { return effect->getParameter(effect, index); }
   std::vector<std::uint32_t> pixels() { return frame()->getPixels().pixels; }
-  // The panel drawn at twice the resolution and told what this effect's
-  // editor was told: the known values, the Cutoff, then where each of the
-  // edited parameters stands now.
-  std::vector<std::uint32_t> doubleScalePixels(float cutoff, std::initializer_list<std::int32_t> edited = {}) {
-    EffectValues values(effect);
-    AutoFilterEditor panel(values, 2);
+  // The LV2 UI's panel for the mono or the stereo plug-in, drawn at the
+  // scale and told what this effect's editor was told: the known values,
+  // the Cutoff, then where each of the edited parameters stands now; and
+  // the extras' values (the ports' defaults unless given).
+  std::vector<std::uint32_t> lv2Pixels(float cutoff, CCoord scale = 1, bool stereo = false,
+                                       std::initializer_list<std::int32_t> edited = {},
+                                       std::initializer_list<ExtraValue> extras = {}) {
+    ExtendedValues values(effect, stereo);
+    for (const ExtraValue& e : extras) values.set(e.extra, e.control);
+    AutoFilterEditor panel(values, scale);
     panel.open(nullptr);
     for (std::int32_t i = 0; i < kNumParams; ++i) panel.setParameter(i, knownValue(i));
     panel.setParameter(kCutoff, cutoff);
