@@ -9,5 +9,5 @@ source scripts/validate-seed.sh
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake --preset tsan
 cmake --build --preset tsan
-ctest --preset tsan -j "$(nproc)" -R '^(Editor|Gui|ValueConverters|ProgramNames)'
+ctest --preset tsan -j "$(nproc)" -R '^(Editor|Gui|PanelStrip|ValueConverters|ProgramNames)'
 build/tsan/tests/validate/morvel-validate --check threads $(validate_seed_args)
