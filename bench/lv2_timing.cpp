@@ -99,6 +99,11 @@ class Instance {
       }
     }
     for (LilvNode* node : {audio, control, input, atom}) lilv_node_free(node);
+    // A host maps its URIs once, not in every cycle.
+    lv2_atom_forge_init(&forge, urids.map());
+    LV2_URID_Map* map = urids.map();
+    const auto id = [&](const char* uri) { return map->map(map->handle, uri); };
+    time = {id(LV2_TIME__Position), id(LV2_TIME__beatsPerMinute), id(LV2_TIME__speed), id(LV2_TIME__beat)};
     lilv_instance_activate(instance);
   }
   ~Instance() {
@@ -125,21 +130,17 @@ class Instance {
 
  private:
   void writeEvents(std::uint32_t port) {
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, urids.map());
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(atoms[port].data()), atoms[port].size() * 8);
     LV2_Atom_Forge_Frame sequence, object;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
     if (subject.transport) {
-      LV2_URID_Map* map = urids.map();
-      const auto id = [&](const char* uri) { return map->map(map->handle, uri); };
       lv2_atom_forge_frame_time(&forge, 0);
-      lv2_atom_forge_object(&forge, &object, 0, id(LV2_TIME__Position));
-      lv2_atom_forge_key(&forge, id(LV2_TIME__beatsPerMinute));
+      lv2_atom_forge_object(&forge, &object, 0, time.position);
+      lv2_atom_forge_key(&forge, time.beatsPerMinute);
       lv2_atom_forge_float(&forge, 120);
-      lv2_atom_forge_key(&forge, id(LV2_TIME__speed));
+      lv2_atom_forge_key(&forge, time.speed);
       lv2_atom_forge_float(&forge, 1);
-      lv2_atom_forge_key(&forge, id(LV2_TIME__beat));
+      lv2_atom_forge_key(&forge, time.beat);
       lv2_atom_forge_double(&forge, beat);
       lv2_atom_forge_pop(&forge, &object);
     }
@@ -148,6 +149,10 @@ class Instance {
 
   const Subject& subject;
   UridMap& urids;
+  LV2_Atom_Forge forge{};
+  struct TimeUrids {
+    LV2_URID position, beatsPerMinute, speed, beat;
+  } time{};
   LilvInstance* instance = nullptr;
   std::vector<float> controls;
   std::vector<std::vector<std::uint64_t>> atoms;  // 8-byte aligned
