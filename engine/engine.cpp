@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "common/relaxed.h"
@@ -62,6 +63,7 @@ struct AudioEngine::Chunk {
   int stride = 1;
   float input[kChunkSpace];
   float phases[kChunkSpace];     // the sine's arguments
+  float nextPhases[kChunk];      // the phase after each sample's advance
   float lfoValues[kChunkSpace];  // the other waveforms' values
   float glided[kChunkSpace];
   double coefficients[4][kChunkSpace];
@@ -107,25 +109,42 @@ class AudioEngine::BlockRun {
     if (modulating) engine.modulate(block, chunk);
   }
 
-  // Whether this run's modulation, from the trigger to the filter's
-  // coefficients, gives what the other's does, bit for bit: both listen to
-  // the same detection signal, with the same values and the same state, and
-  // neither reads its LFO ahead.
-  bool modulatesAs(const BlockRun& other) const {
+  // Whether this run's trigger and LFO phase move as the other's, bit for
+  // bit: both listen to the same detection signal, with the same values of
+  // their parameters and the same state of both. The other reads its LFO at
+  // the phase itself. (The Cutoff, which each channel's LFO writes back,
+  // plays no part.)
+  bool triggersAs(const BlockRun& other) const {
     const AudioEngine& e = engine;
     const AudioEngine& o = other.engine;
-    return job.detection && job.detection == other.job.detection && e.lfoPhaseOffset == 0 &&
-           o.lfoPhaseOffset == 0 && sameBytes(block.values, other.block.values) &&
-           sameBytes(block.phaseIncrement, other.block.phaseIncrement) && block.sweeping == other.block.sweeping &&
-           sameBytes(e.trigger, o.trigger) && sameBytes(e.oscillator, o.oscillator) && sameBytes(e.glide, o.glide);
+    const ParameterSnapshot &v = block.values, &w = other.block.values;
+    return job.detection && job.detection == other.job.detection && o.lfoPhaseOffset == 0 &&
+           sameBits(v.detectVol, w.detectVol) && sameBits(v.detectRel, w.detectRel) &&
+           sameBits(v.lfoType, w.lfoType) && sameBits(v.lfoFreq, w.lfoFreq) &&
+           sameBytes(block.phaseIncrement, other.block.phaseIncrement) && sameBits(block.sampleRate, other.block.sampleRate) &&
+           e.lfoDriven == o.lfoDriven && sameBytes(e.trigger, o.trigger) &&
+           sameBits(e.oscillator.lfoPhase, o.oscillator.lfoPhase);
   }
 
-  // The coefficients and the modulation's state the other run reached.
+  // Whether the whole modulation, from the trigger to the filter's
+  // coefficients, gives what the other's does: neither reads its LFO ahead,
+  // and every value, the LFO's value and the glide are the same too.
+  bool modulatesAs(const BlockRun& other) const {
+    return triggersAs(other) && engine.lfoPhaseOffset == 0 && sameBytes(block.values, other.block.values) &&
+           sameBytes(engine.oscillator, other.engine.oscillator) && sameBytes(engine.glide, other.engine.glide);
+  }
+
+  // The trigger and the LFO's phase where the other run left them, and the
+  // LFO read at this engine's offset over the phases it went through.
+  void takeTrigger(const BlockRun& other) {
+    engine.trigger = other.engine.trigger;
+    engine.oscillator.lfoPhase = other.engine.oscillator.lfoPhase;
+    engine.readLfo(block, chunk, other.chunk);
+  }
+
+  // The modulation's state the other run reached; the recursion takes the
+  // other's coefficients.
   void takeModulation(const BlockRun& other) {
-    // A standing chunk's one set of coefficients serves every sample.
-    const int space = other.chunk.stride ? chunk.count + lanes::kWidest : 1;
-    for (int j = 0; j < 4; ++j)
-      std::memcpy(chunk.coefficients[j], other.chunk.coefficients[j], sizeof(double) * space);
     chunk.cutoff = other.chunk.cutoff;
     chunk.standing = other.chunk.standing;
     chunk.stride = other.chunk.stride;
@@ -192,11 +211,13 @@ void AudioEngine::processPair(AudioEngine& first, const Job& firstJob, AudioEngi
   BlockRun a(first, firstJob, replacing, sampleRate), b(second, secondJob, replacing, sampleRate);
   const ChunkPairRun pair = a.run == b.run ? chunkPairRunFor(a.block.kind, a.block.values, haveWideLanes()) : nullptr;
   // A linked pair's second channel moves as the first: its modulation is
-  // the first's, worked out once.
-  const bool shared = pair && a.modulatesAs(b);
+  // the first's, worked out once; with its LFO read ahead, its trigger and
+  // LFO phase still are.
+  const bool shared = pair && b.modulatesAs(a), sameTrigger = !shared && b.triggersAs(a);
   for (int offset = 0; offset < count; offset += kChunk) {
     a.load(offset);
-    b.load(offset, !shared);
+    b.load(offset, !shared && !sameTrigger);
+    if (sameTrigger) b.takeTrigger(a);
     if (pair) {
       pair(a, b, shared);
     } else {
@@ -218,17 +239,23 @@ float AudioEngine::finiteCutoffOf(AutoFilterProgram& program) const {
   return held;
 }
 
-// The trigger and the LFO's phase over the whole chunk. A glide that stands
-// on a Cutoff the LFO does not move stays there, and so do the filter's
-// coefficients; without a sweep only the last sine is kept.
+// The trigger and the LFO's phase over the whole chunk, then the LFO read
+// from them.
 void AudioEngine::modulate(const Block& block, Chunk& chunk) {
   const ParameterSnapshot& v = block.values;
-  const int count = chunk.count;
   int firings[kChunk];
-  const int fired = trigger.run(chunk.levels, count, v.detectVol, v.detectRel, block.sampleRate, firings);
-  float advancedPhases[kChunk];
-  oscillator.run(v.lfoType, block.phaseIncrement, count, firings, lfoDriven ? 0 : fired, chunk.phases,
-                 advancedPhases, chunk.lfoValues, lfoPhaseOffset);
+  const int fired = trigger.run(chunk.levels, chunk.count, v.detectVol, v.detectRel, block.sampleRate, firings);
+  oscillator.run(block.phaseIncrement, chunk.count, firings, lfoDriven ? 0 : fired, chunk.phases, chunk.nextPhases);
+  readLfo(block, chunk, chunk);
+}
+
+// The LFO at this engine's offset over the phases `moved` went through. A
+// glide that stands on a Cutoff the LFO does not move stays there, and so
+// do the filter's coefficients; without a sweep only the last sine is kept.
+void AudioEngine::readLfo(const Block& block, Chunk& chunk, const Chunk& moved) {
+  const int count = chunk.count;
+  oscillator.read(block.values.lfoType, count, moved.phases, moved.nextPhases, chunk.phases, chunk.lfoValues,
+                  lfoPhaseOffset);
   padToLanes(block.sine ? chunk.phases : chunk.lfoValues, count);
   if (block.sine && !block.sweeping) oscillator.lfoValue = sine(chunk.phases[count - 1]);
 
@@ -421,13 +448,18 @@ class AudioEngine::Recursion {
     for (int i = from; i < from + kCount; ++i) sample(i);
   }
 
-  void sample(int i) {
-    const auto& c = chunk.coefficients;
-    const float u = filterInput(chunk.input[i]);
-    const int j = i * stride;
-    const double filtered = recur(u, coefficientsAt<FilterAt<kind>>(c, j));
-    chunk.signal[i] = static_cast<float>(ChainBehindFilter::run<fused>(kRecursing, stages, filtered, block.tunings));
+  // This recursion's samples and another's in turn, the other taking this
+  // one's coefficients where it shares them.
+  template <int kCount>
+  void samplesWith(Recursion& other, bool sharing, int from) {
+#pragma GCC unroll 4
+    for (int i = from; i < from + kCount; ++i) sampleWith(other, sharing, i);
   }
+  void samplesWith(Recursion& other, bool sharing, int from, int to) {
+    for (int i = from; i < to; ++i) sampleWith(other, sharing, i);
+  }
+
+  void sample(int i) { sample(i, coefficientsAt(i)); }
 
   void finish() {
     padToLanes(chunk.signal, chunk.count);
@@ -436,8 +468,24 @@ class AudioEngine::Recursion {
   }
 
  private:
+  using Coefficients = typename FilterAt<kind>::template Coefficients<double>;
+
+  Coefficients coefficientsAt(int i) const { return ::coefficientsAt<FilterAt<kind>>(chunk.coefficients, i * stride); }
+
+  void sample(int i, const Coefficients& coefficients) {
+    const float u = filterInput(chunk.input[i]);
+    const double filtered = recur(u, coefficients);
+    chunk.signal[i] = static_cast<float>(ChainBehindFilter::run<fused>(kRecursing, stages, filtered, block.tunings));
+  }
+
+  void sampleWith(Recursion& other, bool sharing, int i) {
+    const Coefficients coefficients = coefficientsAt(i);
+    sample(i, coefficients);
+    other.sample(i, sharing ? coefficients : other.coefficientsAt(i));
+  }
+
   // The filter's recursion, with the block's tuning where it takes one.
-  double recur(double u, const typename FilterAt<kind>::template Coefficients<double>& coefficients) {
+  double recur(double u, const Coefficients& coefficients) {
     if constexpr (requires { filter.template recur<fused>(u, coefficients); })
       return filter.template recur<fused>(u, coefficients);
     else
@@ -484,11 +532,7 @@ class AudioEngine::LaneForm<Lanes, ReducerLink> {
 
   bool follows() const { return inLanes; }
 
-  Doubles group(Doubles signal, int i, int lanes) {
-    float held[Lanes::kWidth];
-    captures.hold(chunk.signal, i, lanes, held);
-    return Reducer::mix(Lanes::fromFloats(held), signal, tuning);
-  }
+  Doubles group(Doubles signal, int i, int lanes) { return Reducer::mix(heldIn(i, lanes), signal, tuning); }
 
   void finish() { reducer.moveTo(captures, chunk.count); }
 
@@ -496,6 +540,15 @@ class AudioEngine::LaneForm<Lanes, ReducerLink> {
   Reducer& reducer;
   const ReducerTuning& tuning;
   Chunk& chunk;
+  Doubles heldIn(int i, int lanes) {
+    float held[Lanes::kWidth];
+    if (captures.noneWithin(i, lanes))
+      for (float& h : held) h = captures.value;
+    else
+      captures.hold(chunk.signal, i, lanes, held);
+    return Lanes::fromFloats(held);
+  }
+
   bool inLanes;
   Reducer::Captures captures;
 };
@@ -561,12 +614,7 @@ class AudioEngine::Behind {
   void group(int i) {
     constexpr int N = Lanes::kWidth;
     const int count = chunk.count, lanes = count - i < N ? count - i : N;
-    std::int32_t draws[N] = {};
-    if (block.replacing) {
-      noise.nextGroup(lanes, draws);
-#pragma GCC unroll 4
-      for (int k = 0; k < N; ++k) chunk.draws[i + k] = draws[k];
-    }
+    const Doubles draws = block.replacing ? drawsFor(i, lanes) : Doubles{};
     if (!inLanes) return;
     int overflows = 0;
     const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes, overflows);
@@ -576,7 +624,7 @@ class AudioEngine::Behind {
     const Doubles x = Lanes::loadFloats(chunk.input + i);
     const float mix = block.values.mix;
     if (block.replacing)
-      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, mix, Lanes::fromInts(draws)));
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, mix, draws));
     else
       storeSaturated<Lanes>(chunk.output + i,
                             OutputStage::accumulatingMix(x, wetSignal, mix, Lanes::loadFloats(chunk.outputBefore + i)));
@@ -592,6 +640,21 @@ class AudioEngine::Behind {
   }
 
  private:
+  // The dither's draws for a group, kept for the sample-by-sample fallback.
+  Doubles drawsFor(int i, int lanes) {
+    constexpr int N = Lanes::kWidth;
+    if (lanes == N) {
+      const auto draws = __m128i(noise.nextFour<N>());
+      Lanes::storeInts(chunk.draws + i, draws);
+      return Lanes::fromInts(draws);
+    }
+    std::int32_t draws[N] = {};
+    noise.nextGroup(lanes, draws);
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k) chunk.draws[i + k] = draws[k];
+    return Lanes::fromInts(draws);
+  }
+
   template <int... s>
   static Forms formsFor(AudioEngine& engine, const Block& block, Chunk& chunk, std::integer_sequence<int, s...>) {
     return Forms{std::tuple_element_t<s, Forms>(engine, block, chunk, bool(block.behind >> s & 1))...};
@@ -690,15 +753,12 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;
     if (i + N <= count) {
-      one.template samples<N / 2>(i);
-      two.template samples<N / 2>(i);
+      one.template samplesWith<N / 2>(two, shared, i);
       if (g >= kBehind) oneBehind.group((g - kBehind) * N);
-      one.template samples<N / 2>(i + N / 2);
+      one.template samplesWith<N / 2>(two, shared, i + N / 2);
       if (g >= kBehind) twoBehind.group((g - kBehind) * N);
-      two.template samples<N / 2>(i + N / 2);
     } else {
-      one.samples(i, count);
-      two.samples(i, count);
+      one.samplesWith(two, shared, i, count);
       if (g >= kBehind) oneBehind.group((g - kBehind) * N);
       if (g >= kBehind) twoBehind.group((g - kBehind) * N);
     }
@@ -733,20 +793,36 @@ int combinationOf(FilterType kind, const ParameterSnapshot& values) {
   return static_cast<int>(kind) * Chain::kRecursionSetCount + Chain::recursionSetIndex(recursing);
 }
 
-}  // namespace
-
-AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
+// The run a table of Runs<kind, recursing> holds for the values, from its
+// baseline or its wide build.
+template <template <FilterType, StageSet> class Runs>
+auto runFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
   return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
-    static constexpr ChunkRun kBaseline[] = {&AudioEngine::runChunk<lanes::Two, kindAt(i), recursingAt(i)>...};
-    static constexpr ChunkRun kWide[] = {&AudioEngine::runChunkWide<kindAt(i), recursingAt(i)>...};
+    using Run = std::remove_const_t<decltype(Runs<kindAt(0), recursingAt(0)>::kWide)>;
+    static constexpr Run kBaseline[] = {Runs<kindAt(i), recursingAt(i)>::kBaseline...};
+    static constexpr Run kWide[] = {Runs<kindAt(i), recursingAt(i)>::kWide...};
     return wideBuild ? kWide[at] : kBaseline[at];
   }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
 }
 
+}  // namespace
+
+template <FilterType kind, StageSet recursing>
+struct AudioEngine::ChunkRuns {
+  static constexpr ChunkRun kBaseline = &AudioEngine::runChunk<lanes::Two, kind, recursing>;
+  static constexpr ChunkRun kWide = &AudioEngine::runChunkWide<kind, recursing>;
+};
+
+template <FilterType kind, StageSet recursing>
+struct AudioEngine::ChunkPairRuns {
+  static constexpr ChunkPairRun kBaseline = &AudioEngine::runChunkPair<lanes::Two, kind, recursing>;
+  static constexpr ChunkPairRun kWide = &AudioEngine::runChunkPairWide<kind, recursing>;
+};
+
+AudioEngine::ChunkRun AudioEngine::chunkRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
+  return runFor<ChunkRuns>(kind, values, wide);
+}
+
 AudioEngine::ChunkPairRun AudioEngine::chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide) {
-  return []<int... i>(std::integer_sequence<int, i...>, int at, bool wideBuild) {
-    static constexpr ChunkPairRun kBaseline[] = {&AudioEngine::runChunkPair<lanes::Two, kindAt(i), recursingAt(i)>...};
-    static constexpr ChunkPairRun kWide[] = {&AudioEngine::runChunkPairWide<kindAt(i), recursingAt(i)>...};
-    return wideBuild ? kWide[at] : kBaseline[at];
-  }(std::make_integer_sequence<int, kCombinations>{}, combinationOf(kind, values), wide);
+  return runFor<ChunkPairRuns>(kind, values, wide);
 }

@@ -122,9 +122,16 @@ class AudioEngine {
   MORVEL_WIDE_LANES static void runChunkPairWide(BlockRun& first, BlockRun& second, bool shared);
   using ChunkPairRun = void (*)(BlockRun&, BlockRun&, bool);
   static ChunkPairRun chunkPairRunFor(FilterType kind, const ParameterSnapshot& values, bool wide);
+  // The runs of each kind for a filter type and set of stages in the
+  // recursion, in either build.
+  template <FilterType kind, StageSet recursing>
+  struct ChunkRuns;
+  template <FilterType kind, StageSet recursing>
+  struct ChunkPairRuns;
 
   Block startBlock(const Job& job, bool replacing, float sampleRate, float& storedCutoff);
   void modulate(const Block& block, Chunk& chunk);
+  void readLfo(const Block& block, Chunk& chunk, const Chunk& moved);
   float sine(float phase);
   void standingCoefficients(const Block& block, Chunk& chunk);
   const FuseFilter::Tuning& fuseTuning(float resonance);

@@ -41,6 +41,9 @@ struct Two {
   // memory (which a load right after a few smaller stores would wait on).
   static Doubles fromFloats(const float (&v)[kWidth]) { return Doubles{v[0], v[1]}; }
   static Doubles fromInts(const std::int32_t (&v)[kWidth]) { return _mm_cvtepi32_pd(_mm_setr_epi32(v[0], v[1], 0, 0)); }
+  // The first kWidth of four 32-bit lanes.
+  static Doubles fromInts(__m128i v) { return _mm_cvtepi32_pd(v); }
+  static void storeInts(std::int32_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
   // A signal one, two and three samples before each lane of the group that
   // comes next, from the groups before it, kept in registers.
@@ -98,6 +101,10 @@ struct Four {
   MORVEL_WIDE_TARGET static Doubles fromFloats(const float (&v)[kWidth]) { return Doubles{v[0], v[1], v[2], v[3]}; }
   MORVEL_WIDE_TARGET static Doubles fromInts(const std::int32_t (&v)[kWidth]) {
     return _mm256_cvtepi32_pd(_mm_setr_epi32(v[0], v[1], v[2], v[3]));
+  }
+  MORVEL_WIDE_TARGET static Doubles fromInts(__m128i v) { return _mm256_cvtepi32_pd(v); }
+  MORVEL_WIDE_TARGET static void storeInts(std::int32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
 
   struct Delays {

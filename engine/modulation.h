@@ -107,12 +107,8 @@ struct Lfo {
 
   // The phase of count samples in turn, each before its advance (phases)
   // and after it (next), the phase restarting at 0 at each firing of the
-  // trigger; the values of the waveforms other than the sine. The phase is
-  // left where the last advance put it. A waveform read `offsetDegrees` of
-  // its cycle ahead takes its values, and the sine its arguments, that far
-  // on; the phase itself stays.
-  void run(float type, double phaseIncrement, int count, const int* firings, int fired, float* phases, float* next,
-           float* values, float offsetDegrees = 0) {
+  // trigger. The phase is left where the last advance put it.
+  void run(double phaseIncrement, int count, const int* firings, int fired, float* phases, float* next) {
     int start = 0;
     for (int f = 0; f <= fired; ++f) {
       const int end = f < fired ? firings[f] : count;
@@ -120,10 +116,20 @@ struct Lfo {
       if (f < fired) lfoPhase = 0;
       start = end;
     }
+  }
+
+  // The waveform over the phases a run gave: the sine's arguments (in
+  // place where `arguments` is `phases`), the other waveforms' values. A
+  // waveform read `offsetDegrees` of its cycle ahead takes its values, and
+  // the sine its arguments, that far on; the phase itself stays.
+  void read(float type, int count, const float* phases, const float* next, float* arguments, float* values,
+            float offsetDegrees) {
     const bool offset = offsetDegrees != 0;
     if (isSine(type)) {
       if (offset)
-        for (int i = 0; i < count; ++i) phases[i] = sinePhaseAhead(phases[i], offsetDegrees);
+        for (int i = 0; i < count; ++i) arguments[i] = sinePhaseAhead(phases[i], offsetDegrees);
+      else if (arguments != phases)
+        std::memcpy(arguments, phases, sizeof(float) * count);
       return;
     }
     for (int i = 0; i < count; ++i) {

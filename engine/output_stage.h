@@ -36,8 +36,24 @@ struct NoiseSource {
     state = state * kJumps[count].multiplier + kJumps[count].increment;
   }
 
+  // The next kWidth draws (up to four) as the first of four 32-bit lanes,
+  // all four worked out at once from the state before them.
+  using FourDraws = std::int32_t __attribute__((vector_size(16)));
+  template <int kWidth>
+  FourDraws nextFour() {
+    static_assert(kWidth <= 4);
+    using States = std::uint32_t __attribute__((vector_size(16)));
+    constexpr States kMultipliers{kJumps[1].multiplier, kJumps[2].multiplier, kJumps[3].multiplier,
+                                  kJumps[4].multiplier};
+    constexpr States kIncrements{kJumps[1].increment, kJumps[2].increment, kJumps[3].increment, kJumps[4].increment};
+    const States states = state * kMultipliers + kIncrements;
+    state = state * kJumps[kWidth].multiplier + kJumps[kWidth].increment;
+    return FourDraws((states >> 16) & 0x7FFF);
+  }
+
  private:
   static int drawOf(std::uint32_t s) { return static_cast<int>((s >> 16) & 0x7FFF); }
+
 
   // k steps from a state s: a^k s + c (a^(k-1) + ... + a + 1).
   struct Jump {

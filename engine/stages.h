@@ -65,6 +65,10 @@ struct BasicReducer {
     int next = 0, period = 1;
     float value = 0;
 
+    // Whether the group's lanes from `from` on hold the value as it stands:
+    // with Red above 3/32 (a capture at most every four samples), most do.
+    bool noneWithin(int from, int lanes) const { return next >= from + lanes; }
+
     // The held value of each of a group's samples from `from` on, the last
     // one's for any beyond `lanes`.
     template <int kWidth>

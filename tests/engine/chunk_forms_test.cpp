@@ -101,8 +101,9 @@ TEST(ChunkForms, LfoRunEqualsItsSteps) {
       chunk.lfoPhase = steps.lfoPhase = c.phase;
       chunk.lfoValue = steps.lfoValue = 0.5f;
       std::vector<float> phases(c.count), next(c.count), values(c.count);
-      chunk.run(type, c.increment, c.count, c.firings.data(), static_cast<int>(c.firings.size()), phases.data(),
-                next.data(), values.data());
+      chunk.run(c.increment, c.count, c.firings.data(), static_cast<int>(c.firings.size()), phases.data(),
+                next.data());
+      chunk.read(type, c.count, phases.data(), next.data(), phases.data(), values.data(), 0);
       std::size_t f = 0;
       for (int i = 0; i < c.count; ++i) {
         if (f < c.firings.size() && c.firings[f] == i) {

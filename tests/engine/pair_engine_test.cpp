@@ -1,6 +1,7 @@
 // Two engines run as a pair against the same two engines run one after the
 // other, bit for bit: linked (one detection signal, the second channel's
-// modulation taken from the first), with the second LFO read ahead, driven
+// modulation taken from the first), with the second LFO read ahead (its
+// trigger and LFO phase taken from the first), driven
 // from outside, unlinked, and with the two records on different filters.
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
       {"linked, a standing cutoff", standing, true, 0, 0, -1},
       {"linked, driven", sweep, true, 0, 0.0123, -1},
       {"linked, the second LFO 90 degrees ahead", sweep, true, 90, 0, -1},
+      {"linked, the second triangle 120 degrees ahead", ladder, true, 120, 0, -1},
+      {"linked, driven, the second LFO 180 degrees ahead", sweep, true, 180, 0.0123, -1},
       {"unlinked", fuse, false, 0, 0, -1},
       {"the second on another filter", sweep, true, 0, 0, 1},
   };
