@@ -231,6 +231,19 @@ void AudioEngine::processPair(AudioEngine& first, const Job& firstJob, AudioEngi
   b.finish();
 }
 
+// (|a| < |b|) ? |b| : |a| is MAXPS with |b| first, which takes its second
+// operand unless the first is greater.
+void AudioEngine::louderOf(const float* a, const float* b, std::int32_t count, float* louder) {
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  std::int32_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(louder + i, _mm_max_ps(_mm_andnot_ps(sign, _mm_loadu_ps(b + i)), _mm_andnot_ps(sign, _mm_loadu_ps(a + i))));
+  for (; i < count; ++i) {
+    const float x = magnitude(a[i]), y = magnitude(b[i]);
+    louder[i] = x < y ? y : x;
+  }
+}
+
 float AudioEngine::finiteCutoffOf(AutoFilterProgram& program) const {
   const float stored = relaxedLoad(program.cutoff);
   if (allFinite(stored)) return stored;

@@ -59,6 +59,10 @@ class AudioEngine {
   static void processPair(AudioEngine& first, const Job& firstJob, AudioEngine& second, const Job& secondJob,
                           bool replacing, float sampleRate);
 
+  // The louder of two channels at each sample, max(|a|, |b|) (the first
+  // where they are equal or one is a NaN): a linked pair's detection signal.
+  static void louderOf(const float* a, const float* b, std::int32_t count, float* louder);
+
   // The LFO's waveform read this many phase units ahead of its phase (a
   // stereo link's second channel); 0, as it starts, reads the phase itself.
   void setLfoPhaseOffset(float offset) { lfoPhaseOffset = offset; }

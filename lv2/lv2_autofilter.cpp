@@ -174,9 +174,7 @@ void Lv2AutoFilter::driveLfos(bool syncing) {
 }
 
 void Lv2AutoFilter::runChannels(std::uint32_t at, std::int32_t count, bool linked) {
-  if (linked)
-    for (std::int32_t i = 0; i < count; ++i)
-      louder[i] = std::max(std::fabs(channel[0].input[at + i]), std::fabs(channel[1].input[at + i]));
+  if (linked) AudioEngine::louderOf(channel[0].input + at, channel[1].input + at, count, louder);
   const float* detection = linked ? louder : nullptr;
   const BlockBuffers left{channel[0].input + at, channel[0].output + at, unusedChannel, count};
   if (channels == 1) return channel[0].engine.process(channel[0].program, left, true, sampleRate, channel[0], detection);
