@@ -42,7 +42,7 @@ DrivenPhase drivenPhase(const TempoSync::Cycle& cycle, float lfoType) {
 }  // namespace
 
 Lv2AutoFilter::Lv2AutoFilter(double rate, int channelCount, const LV2_URID_Map* map)
-    : channels(channelCount), sampleRate(static_cast<float>(rate)) {
+    : channels(channelCount), layout(lv2port::layoutFor(channelCount)), sampleRate(static_cast<float>(rate)) {
   if (map) timeUris.emplace(*map);
   activate();
 }
@@ -58,22 +58,23 @@ void Lv2AutoFilter::activate() {
   wasLinked = false;
 }
 
-void Lv2AutoFilter::connectPort(std::uint32_t port, void* data) {
+void Lv2AutoFilter::connectPort(std::uint32_t index, void* data) {
+  using lv2port::PortRole;
+  if (index >= layout.size()) return;
+  const lv2port::Port port = layout.ports[index];
   const auto audio = static_cast<float*>(data);
   const auto value = static_cast<const float*>(data);
-  if (port == lv2port::kAudioIn) channel[0].input = audio;
-  if (port == lv2port::kAudioOut) channel[0].output = audio;
-  if (lv2port::isParameterPort(port)) controls[lv2port::parameterOfPort(port)] = value;
-  if (port == lv2port::kCurrentCutoff) channel[0].currentCutoff = audio;
-  if (port == lv2port::kControl) controlPort = static_cast<const LV2_Atom_Sequence*>(data);
-  if (port == lv2port::kSync) syncPort = value;
-  if (port == lv2port::kDivision) divisionPort = value;
-  if (channels < 2) return;
-  if (port == lv2port::kAudioInRight) channel[1].input = audio;
-  if (port == lv2port::kAudioOutRight) channel[1].output = audio;
-  if (port == lv2port::kCurrentCutoffRight) channel[1].currentCutoff = audio;
-  if (port == lv2port::kLink) linkPort = value;
-  if (port == lv2port::kPhase) phasePort = value;
+  switch (port.role) {
+    case PortRole::kAudioIn: channel[port.of].input = audio; break;
+    case PortRole::kAudioOut: channel[port.of].output = audio; break;
+    case PortRole::kParameter: controls[port.of] = value; break;
+    case PortRole::kCurrentCutoff: channel[port.of].currentCutoff = audio; break;
+    case PortRole::kControl: controlPort = static_cast<const LV2_Atom_Sequence*>(data); break;
+    case PortRole::kSync: syncPort = value; break;
+    case PortRole::kDivision: divisionPort = value; break;
+    case PortRole::kLink: linkPort = value; break;
+    case PortRole::kPhase: phasePort = value; break;
+  }
 }
 
 // A port's value reaches the records like a VST 2 setParameter, but only

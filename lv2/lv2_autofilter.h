@@ -24,7 +24,9 @@ class Lv2AutoFilter {
   // never syncs.
   Lv2AutoFilter(double sampleRate, int channels, const LV2_URID_Map* map);
 
-  void connectPort(std::uint32_t port, void* data);
+  // The port of that index in this plug-in's layout; an index it lacks is
+  // passed over.
+  void connectPort(std::uint32_t index, void* data);
   // Back to what a fresh instance has: the engines at rest, the records at
   // their defaults, every port applied again at the next run. What the host
   // said of its transport stays: it is the host's, and a host may send it
@@ -80,6 +82,8 @@ class Lv2AutoFilter {
   void publishCutoffs();
 
   int channels;
+  // Where this plug-in has each of its ports.
+  const lv2port::PortLayout& layout;
   Channel channel[2];
   float sampleRate;
 

@@ -125,19 +125,19 @@ std::string transportComment() {
   return "The host's transport (time:Position events): the tempo and song position Sync follows.";
 }
 
-std::string extraControlComment(std::uint32_t port) {
-  switch (port) {
-    case lv2port::kSync:
+std::string extraControlComment(lv2port::PortRole role) {
+  switch (role) {
+    case lv2port::PortRole::kSync:
       return "Tempo sync: one LFO cycle lasts Division beats at the host's tempo, its phase following the song "
              "position while the transport rolls; the level trigger then leaves the phase alone. Without a tempo "
              "from the host the LFO runs at Lfo-Freq.";
-    case lv2port::kDivision:
+    case lv2port::PortRole::kDivision:
       return "The length of one LFO cycle in beats while Sync is on, from 4 bars (16) to 1/32 (0.125), dotted "
              "and triplet values included.";
-    case lv2port::kLink:
+    case lv2port::PortRole::kLink:
       return "Stereo link: on, one trigger (on the louder channel), one LFO and one glide drive both channels' "
              "filters; off, each channel has its own, exactly as two mono instances.";
-    case lv2port::kPhase:
+    case lv2port::PortRole::kPhase:
       return "While linked, how far the right channel's LFO runs ahead of the left, 0–180 degrees (at 180 with "
              "the sine the right cutoff is at its top while the left is at its bottom).";
     default:

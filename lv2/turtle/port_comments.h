@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lv2/ports.h"
+
 // The rate the comments quote; every frequency scales with the host's.
 constexpr double kCommentSampleRate = 48000;
 
@@ -14,5 +16,5 @@ std::string currentCutoffComment();
 std::string audioInputComment();
 std::string audioOutputComment();
 std::string transportComment();
-// The tempo-sync and stereo-link ports, by port index.
-std::string extraControlComment(std::uint32_t port);
+// The tempo-sync and stereo-link ports, by what they carry.
+std::string extraControlComment(lv2port::PortRole role);

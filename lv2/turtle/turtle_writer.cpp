@@ -25,8 +25,6 @@ constexpr char kPrefixes[] =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-constexpr const char* kPluginUris[] = {lv2port::kPluginUri, lv2port::kStereoPluginUri};
-
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
 std::string presetUri(const LabelledPreset& preset) { return uri(lv2port::kPresetUriPrefix + preset.slug); }
@@ -43,10 +41,10 @@ std::string withPoint(std::string text) {
   return text;
 }
 
-void writeControlPort(std::ostream& out, std::int32_t index, float defaultValue) {
+void writeControlPort(std::ostream& out, std::uint32_t port, std::int32_t index, float defaultValue) {
   const ParameterInfo& parameter = kParameters[index];
   out << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-      << "\t\tlv2:index " << lv2port::parameterPort(index) << " ;\n"
+      << "\t\tlv2:index " << port << " ;\n"
       << "\t\tlv2:symbol " << turtleString(parameter.symbol) << " ;\n"
       << "\t\tlv2:name " << turtleString(std::string(trimmedName(parameter))) << " ;\n"
       << "\t\tlv2:default " << turtleDecimal(defaultValue) << " ;\n"
@@ -64,7 +62,7 @@ void writeControlPort(std::ostream& out, std::int32_t index, float defaultValue)
 }
 
 void writeAudioPort(std::ostream& out, const char* direction, std::uint32_t index, const char* symbol,
-                    const char* name) {
+                    const std::string& name) {
   const bool input = std::string(direction) == "InputPort";
   out << "\t\ta lv2:AudioPort , lv2:" << direction << " ;\n"
       << "\t\tlv2:index " << index << " ;\n"
@@ -73,7 +71,7 @@ void writeAudioPort(std::ostream& out, const char* direction, std::uint32_t inde
       << "\t\trdfs:comment " << turtleString(input ? audioInputComment() : audioOutputComment()) << "\n";
 }
 
-void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* symbol, const char* name) {
+void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* symbol, const std::string& name) {
   out << "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
       << "\t\tlv2:index " << index << " ;\n"
       << "\t\tlv2:symbol " << turtleString(symbol) << " ;\n"
@@ -85,63 +83,100 @@ void writeCutoffOutputPort(std::ostream& out, std::uint32_t index, const char* s
 
 // The host's transport reaches the plug-in as time:Position events here; a
 // host without atom ports may leave it unconnected, and the LFO runs free.
-void writeTransportPort(std::ostream& out) {
+void writeTransportPort(std::ostream& out, std::uint32_t index) {
   out << "\t\ta lv2:InputPort , atom:AtomPort ;\n"
       << "\t\tatom:bufferType atom:Sequence ;\n"
       << "\t\tatom:supports time:Position ;\n"
       << "\t\tlv2:designation lv2:control ;\n"
       << "\t\tlv2:portProperty lv2:connectionOptional ;\n"
-      << "\t\tlv2:index " << lv2port::kControl << " ;\n"
+      << "\t\tlv2:index " << index << " ;\n"
       << "\t\tlv2:symbol " << turtleString(lv2port::kControlSymbol) << " ;\n"
       << "\t\tlv2:name \"Control\" ;\n"
       << "\t\trdfs:comment " << turtleString(transportComment()) << "\n";
 }
 
 struct ExtraControl {
-  std::uint32_t index;
-  const char* symbol;
+  lv2port::PortRole role;
   const char* name;
   float defaultValue, minimum, maximum;
   bool toggled;
   const char* unit;  // where the port's value really is in one; else null
 };
 
-void writeExtraControlPort(std::ostream& out, const ExtraControl& port) {
+constexpr ExtraControl kExtraControls[] = {
+    {lv2port::PortRole::kSync, "Sync", lv2port::kDefaultSync, 0.0f, 1.0f, true, nullptr},
+    {lv2port::PortRole::kDivision, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false, "units:beat"},
+    {lv2port::PortRole::kLink, "Link", lv2port::kDefaultLink, 0.0f, 1.0f, true, nullptr},
+    {lv2port::PortRole::kPhase, "Phase", lv2port::kDefaultPhase, 0.0f, lv2port::kMostPhase, false, "units:degree"}};
+
+const ExtraControl& extraControl(lv2port::PortRole role) {
+  for (const ExtraControl& control : kExtraControls)
+    if (control.role == role) return control;
+  throw std::logic_error("a control port without its description");
+}
+
+void writeDivisionPoints(std::ostream& out) {
+  out << " ;\n\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint";
+  bool first = true;
+  for (const lv2port::Division& d : lv2port::kDivisions) {
+    out << (first ? " " : " ,\n\t\t\t") << "[ rdfs:label " << turtleString(d.label) << " ; rdf:value "
+        << turtleDecimal(d.portValue) << " ]";
+    first = false;
+  }
+}
+
+void writeExtraControlPort(std::ostream& out, std::uint32_t index, const lv2port::PortLayout& layout,
+                           lv2port::Port role) {
+  const ExtraControl& port = extraControl(role.role);
   out << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-      << "\t\tlv2:index " << port.index << " ;\n"
-      << "\t\tlv2:symbol " << turtleString(port.symbol) << " ;\n"
+      << "\t\tlv2:index " << index << " ;\n"
+      << "\t\tlv2:symbol " << turtleString(lv2port::symbolOf(layout, role)) << " ;\n"
       << "\t\tlv2:name " << turtleString(port.name) << " ;\n"
       << "\t\tlv2:default " << turtleDecimal(port.defaultValue) << " ;\n"
       << "\t\tlv2:minimum " << turtleDecimal(port.minimum) << " ;\n"
       << "\t\tlv2:maximum " << turtleDecimal(port.maximum) << " ;\n"
-      << "\t\trdfs:comment " << turtleString(extraControlComment(port.index));
+      << "\t\trdfs:comment " << turtleString(extraControlComment(role.role));
   if (port.unit) out << " ;\n\t\tunits:unit " << port.unit;
   if (port.toggled) out << " ;\n\t\tlv2:portProperty lv2:toggled";
-  if (port.index == lv2port::kDivision) {
-    out << " ;\n\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint";
-    bool first = true;
-    for (const lv2port::Division& d : lv2port::kDivisions) {
-      out << (first ? " " : " ,\n\t\t\t") << "[ rdfs:label " << turtleString(d.label) << " ; rdf:value "
-          << turtleDecimal(d.portValue) << " ]";
-      first = false;
-    }
-  }
+  if (role.role == lv2port::PortRole::kDivision) writeDivisionPoints(out);
   out << "\n";
 }
 
-constexpr ExtraControl kSyncControls[] = {
-    {lv2port::kSync, lv2port::kSyncSymbol, "Sync", lv2port::kDefaultSync, 0.0f, 1.0f, true, nullptr},
-    {lv2port::kDivision, lv2port::kDivisionSymbol, "Division", lv2port::kDefaultDivision, 0.125f, 16.0f, false,
-     "units:beat"}};
-constexpr ExtraControl kStereoControls[] = {
-    {lv2port::kLink, lv2port::kLinkSymbol, "Link", lv2port::kDefaultLink, 0.0f, 1.0f, true, nullptr},
-    {lv2port::kPhase, lv2port::kPhaseSymbol, "Phase", lv2port::kDefaultPhase, 0.0f, lv2port::kMostPhase, false,
-     "units:degree"}};
+// An audio port's or Current Cutoff's name: the mono plug-in's plain, the
+// stereo plug-in's with its channel.
+std::string channelName(const char* plain, const lv2port::PortLayout& layout, std::int32_t channel) {
+  if (layout.channels == 1) return plain;
+  return std::string(plain) + (channel == 0 ? " L" : " R");
+}
 
-void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], bool stereo) {
-  out << uri(kPluginUris[stereo]) << "\n"
+void writePort(std::ostream& out, std::uint32_t index, const lv2port::PortLayout& layout,
+               const float (&defaults)[kNumParams]) {
+  using lv2port::PortRole;
+  const lv2port::Port port = layout.ports[index];
+  const char* symbol = lv2port::symbolOf(layout, port);
+  switch (port.role) {
+    case PortRole::kAudioIn:
+      return writeAudioPort(out, "InputPort", index, symbol, channelName("In", layout, port.of));
+    case PortRole::kAudioOut:
+      return writeAudioPort(out, "OutputPort", index, symbol, channelName("Out", layout, port.of));
+    case PortRole::kParameter:
+      return writeControlPort(out, index, port.of, defaults[port.of]);
+    case PortRole::kCurrentCutoff:
+      return writeCutoffOutputPort(out, index, symbol, channelName(lv2port::kCurrentCutoffName, layout, port.of));
+    case PortRole::kControl:
+      return writeTransportPort(out, index);
+    case PortRole::kSync:
+    case PortRole::kDivision:
+    case PortRole::kLink:
+    case PortRole::kPhase:
+      return writeExtraControlPort(out, index, layout, port);
+  }
+}
+
+void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], const lv2port::PortLayout& layout) {
+  out << uri(layout.uri) << "\n"
       << "\ta lv2:Plugin , lv2:LowpassPlugin , doap:Project ;\n"
-      << "\tdoap:name " << (stereo ? "\"morvel stereo\"" : "\"morvel\"") << " ;\n"
+      << "\tdoap:name " << (layout.channels == 2 ? "\"morvel stereo\"" : "\"morvel\"") << " ;\n"
       << "\tdoap:maintainer [ foaf:name \"larkhollow\" ] ;\n"
       << "\tdoap:license <" << lv2port::kLicenseUri << "> ;\n"
       << "\tlv2:minorVersion 0 ;\n"
@@ -149,36 +184,9 @@ void writePlugin(std::ostream& out, const float (&defaults)[kNumParams], bool st
       << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
       << "\tlv2:extensionData state:interface ;\n"
       << "\tlv2:port [\n";
-  writeAudioPort(out, "InputPort", lv2port::kAudioIn, stereo ? lv2port::kStereoAudioInSymbol : lv2port::kAudioInSymbol,
-                 stereo ? "In L" : "In");
-  out << "\t] , [\n";
-  writeAudioPort(out, "OutputPort", lv2port::kAudioOut,
-                 stereo ? lv2port::kStereoAudioOutSymbol : lv2port::kAudioOutSymbol, stereo ? "Out L" : "Out");
-  for (std::int32_t index = 0; index < kNumParams; ++index) {
-    out << "\t] , [\n";
-    writeControlPort(out, index, defaults[index]);
-  }
-  out << "\t] , [\n";
-  writeCutoffOutputPort(out, lv2port::kCurrentCutoff, lv2port::kCurrentCutoffSymbol,
-                        stereo ? "Current Cutoff L" : lv2port::kCurrentCutoffName);
-  out << "\t] , [\n";
-  writeTransportPort(out);
-  for (const ExtraControl& port : kSyncControls) {
-    out << "\t] , [\n";
-    writeExtraControlPort(out, port);
-  }
-  if (stereo) {
-    out << "\t] , [\n";
-    writeAudioPort(out, "InputPort", lv2port::kAudioInRight, lv2port::kAudioInRightSymbol, "In R");
-    out << "\t] , [\n";
-    writeAudioPort(out, "OutputPort", lv2port::kAudioOutRight, lv2port::kAudioOutRightSymbol, "Out R");
-    out << "\t] , [\n";
-    writeCutoffOutputPort(out, lv2port::kCurrentCutoffRight, lv2port::kCurrentCutoffRightSymbol,
-                          "Current Cutoff R");
-    for (const ExtraControl& port : kStereoControls) {
-      out << "\t] , [\n";
-      writeExtraControlPort(out, port);
-    }
+  for (std::uint32_t index = 0; index < layout.size(); ++index) {
+    if (index) out << "\t] , [\n";
+    writePort(out, index, layout, defaults);
   }
   out << "\t] .\n";
 }
@@ -261,16 +269,17 @@ std::string presetFileName(const LabelledPreset& preset) { return "presets/" + p
 
 void writePluginTurtle(std::ostream& out, const float (&defaults)[kNumParams]) {
   out << kPrefixes;
-  writePlugin(out, defaults, false);
-  out << "\n";
-  writePlugin(out, defaults, true);
+  for (const lv2port::PortLayout& layout : lv2port::kLayouts) {
+    if (&layout != lv2port::kLayouts) out << "\n";
+    writePlugin(out, defaults, layout);
+  }
 }
 
 void writeManifest(std::ostream& out, const std::string& binary, const std::string& pluginTurtle,
                    const std::vector<LabelledPreset>& presets) {
   out << kPrefixes;
-  for (const char* plugin : kPluginUris)
-    out << uri(plugin) << "\n"
+  for (const lv2port::PortLayout& layout : lv2port::kLayouts)
+    out << uri(layout.uri) << "\n"
         << "\ta lv2:Plugin ;\n"
         << "\tlv2:binary " << uri(binary) << " ;\n"
         << "\trdfs:seeAlso " << uri(pluginTurtle) << " .\n\n";

@@ -9,18 +9,18 @@
 
 namespace {
 
-// The extras' ports; Link and Phase only on the stereo plug-in.
+// The extras' ports; a plug-in without the port (the mono one has no Link
+// or Phase) shows no control for it.
 struct ExtraPort {
   PanelExtra extra;
-  std::uint32_t port;
+  lv2port::Port port;
   float defaultValue;
-  bool stereoOnly;
 };
 constexpr ExtraPort kExtraPorts[] = {
-    {kSyncExtra, lv2port::kSync, lv2port::kDefaultSync, false},
-    {kDivisionExtra, lv2port::kDivision, lv2port::kDefaultDivision, false},
-    {kLinkExtra, lv2port::kLink, lv2port::kDefaultLink, true},
-    {kPhaseExtra, lv2port::kPhase, lv2port::kDefaultPhase, true},
+    {kSyncExtra, lv2port::kSyncPort, lv2port::kDefaultSync},
+    {kDivisionExtra, lv2port::kDivisionPort, lv2port::kDefaultDivision},
+    {kLinkExtra, lv2port::kLinkPort, lv2port::kDefaultLink},
+    {kPhaseExtra, lv2port::kPhasePort, lv2port::kDefaultPhase},
 };
 static_assert(std::size(kExtraPorts) == kEditorValueEnd - kSyncExtra, "every extra has a port");
 static_assert(std::size(lv2port::kDivisions) == kDivisionSteps, "one cell of the division switch per division");
@@ -77,16 +77,16 @@ float portValue(PanelExtra extra, float control) {
   return 0;
 }
 
-// The port an editor index stands for.
-std::uint32_t portOf(std::int32_t index) {
-  return isParameterIndex(index) ? lv2port::parameterPort(index) : extraPort(index).port;
+// The index in the plug-in's layout of the port an editor index stands for.
+std::uint32_t portOf(const lv2port::PortLayout& layout, std::int32_t index) {
+  return layout.indexOf(isParameterIndex(index) ? lv2port::parameter(index) : extraPort(index).port);
 }
 
 }  // namespace
 
 Lv2Editor::Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
-                     CCoord scale, bool stereo)
-    : write(write), controller(controller), touchFeature(touch), stereo(stereo), editor(*this, scale) {
+                     CCoord scale, const lv2port::PortLayout& layout)
+    : write(write), controller(controller), touchFeature(touch), layout(layout), editor(*this, scale) {
   // Until the host's first port events, the ports' defaults.
   for (std::int32_t i = 0; i < kNumParams; ++i) values[i] = kParameters[i].defaultValue;
   for (const ExtraPort& p : kExtraPorts) values[p.extra] = p.defaultValue;
@@ -97,17 +97,16 @@ LV2UI_Widget Lv2Editor::widget() const {
   return frame ? frame->getSystemWindow() : nullptr;
 }
 
-bool Lv2Editor::hasExtra(PanelExtra extra) { return isPanelExtra(extra) && (stereo || !extraPort(extra).stereoOnly); }
+bool Lv2Editor::hasExtra(PanelExtra extra) { return isPanelExtra(extra) && layout.has(extraPort(extra).port); }
 
-void Lv2Editor::portEvent(std::uint32_t port, float value) {
-  if (port == lv2port::kCurrentCutoff) {
-    show(kCutoff, value);
-  } else if (lv2port::isParameterPort(port)) {
-    show(lv2port::parameterOfPort(port), value);
-  } else {
-    for (const ExtraPort& p : kExtraPorts)
-      if (p.port == port && hasExtra(p.extra)) show(p.extra, value);
-  }
+// The panel shows one Cutoff: the left channel's, as the engine holds it.
+void Lv2Editor::portEvent(std::uint32_t index, float value) {
+  if (index >= layout.size()) return;
+  const lv2port::Port port = layout.ports[index];
+  if (port == lv2port::currentCutoff(0)) show(kCutoff, value);
+  if (port.role == lv2port::PortRole::kParameter) show(port.of, value);
+  for (const ExtraPort& p : kExtraPorts)
+    if (p.port == port) show(p.extra, value);
 }
 
 void Lv2Editor::show(std::int32_t index, float portValue) {
@@ -123,10 +122,11 @@ float Lv2Editor::getParameter(std::int32_t index) {
 void Lv2Editor::editParameter(std::int32_t index, float value) {
   if (!isEditorValue(index)) return;
   const float written = isPanelExtra(index) ? portValue(PanelExtra(index), value) : value;
-  write(controller, portOf(index), sizeof written, 0, &written);
+  write(controller, portOf(layout, index), sizeof written, 0, &written);
   show(index, written);
 }
 
 void Lv2Editor::touch(std::int32_t index, bool grabbed) {
-  if (touchFeature && isEditorValue(index)) touchFeature->touch(touchFeature->handle, portOf(index), grabbed);
+  if (touchFeature && isEditorValue(index))
+    touchFeature->touch(touchFeature->handle, portOf(layout, index), grabbed);
 }

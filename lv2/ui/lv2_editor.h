@@ -10,13 +10,15 @@
 #include <cstdint>
 
 #include "editor/autofiltereditor.h"
+#include "lv2/ports.h"
 
 class Lv2Editor final : private EditorParameters {
  public:
-  // scale 2 draws the panel at twice the resolution; stereo adds the
-  // stereo plug-in's Link and Phase.
+  // scale 2 draws the panel at twice the resolution; the layout is the
+  // plug-in's whose ports it shows and writes (the stereo one's adds Link
+  // and Phase).
   Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch, CCoord scale,
-            bool stereo);
+            const lv2port::PortLayout& layout);
 
   // Opens the panel in a child of the host's X11 window.
   bool open(void* parentWindow) { return editor.open(parentWindow); }
@@ -25,7 +27,7 @@ class Lv2Editor final : private EditorParameters {
   CCoord getWidth() const { return editor.getWindowWidth(); }
   CCoord getHeight() const { return editor.getWindowHeight(); }
 
-  void portEvent(std::uint32_t port, float value);
+  void portEvent(std::uint32_t index, float value);
   void idle() { editor.idle(); }
   AutoFilterEditor& panel() { return editor; }
 
@@ -43,7 +45,7 @@ class Lv2Editor final : private EditorParameters {
   LV2UI_Write_Function write;
   LV2UI_Controller controller;
   const LV2UI_Touch* touchFeature;
-  bool stereo;
+  const lv2port::PortLayout& layout;
   // The last value of each port the panel shows, by the editor's index, in
   // the port's own terms (beats, degrees); the Cutoff also takes the value
   // the plug-in reports on its Current Cutoff output.

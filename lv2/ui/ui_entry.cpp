@@ -38,14 +38,12 @@ CCoord panelScale(float factor) { return factor >= 1.5f ? 2 : 1; }
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
   void* parent = lv2_features_data(features, LV2_UI__parent);
-  // The stereo plug-in has the mono one's parameter ports at the same
-  // indices, so the one panel serves both, with its own ports added.
-  const bool stereo = std::strcmp(pluginUri, lv2port::kStereoPluginUri) == 0;
-  const bool known = stereo || std::strcmp(pluginUri, lv2port::kPluginUri) == 0;
-  if (!known || !parent || !write) return nullptr;
+  // One panel serves both plug-ins, each through its own port layout (the
+  // stereo one's with its Link and Phase).
+  const lv2port::PortLayout* layout = pluginUri ? lv2port::layoutOf(pluginUri) : nullptr;
+  if (!layout || !parent || !write) return nullptr;
   const auto* touch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
-  auto* editor =
-      new (std::nothrow) Lv2Editor(write, controller, touch, panelScale(hostScaleFactor(features)), stereo);
+  auto* editor = new (std::nothrow) Lv2Editor(write, controller, touch, panelScale(hostScaleFactor(features)), *layout);
   if (!editor) return nullptr;
   editor->open(parent);
   *widget = editor->widget();

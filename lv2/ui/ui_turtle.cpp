@@ -14,15 +14,12 @@ namespace {
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
-// The stereo plug-in shares the mono one's port indices, so one panel
-// serves both.
-constexpr const char* kPluginUris[] = {lv2port::kPluginUri, lv2port::kStereoPluginUri};
-
 }  // namespace
 
 void writeUiManifest(std::ostream& out) {
-  for (const char* plugin : kPluginUris)
-    out << "\n" << uri(plugin) << "\n\t" << uri(LV2_UI__ui) << " " << uri(lv2ui::kUiUri) << " .\n";
+  // One panel serves both plug-ins, finding each one's ports by its layout.
+  for (const lv2port::PortLayout& layout : lv2port::kLayouts)
+    out << "\n" << uri(layout.uri) << "\n\t" << uri(LV2_UI__ui) << " " << uri(lv2ui::kUiUri) << " .\n";
   out << "\n"
       << uri(lv2ui::kUiUri) << "\n"
       << "\ta " << uri(LV2_UI__X11UI) << " ;\n"
@@ -46,9 +43,9 @@ void writeUiTurtle(std::ostream& out) {
       << "\topts:supportedOption ui:scaleFactor ;\n"
       << "\tlv2:extensionData ui:idleInterface ;\n"
       << "\tui:portNotification";
-  for (const char* plugin : kPluginUris)
-    out << (plugin == kPluginUris[0] ? " [\n" : " , [\n") << "\t\tui:plugin " << uri(plugin) << " ;\n"
-        << "\t\tlv2:symbol \"" << lv2port::kCurrentCutoffSymbol << "\" ;\n"
+  for (const lv2port::PortLayout& layout : lv2port::kLayouts)
+    out << (&layout == lv2port::kLayouts ? " [\n" : " , [\n") << "\t\tui:plugin " << uri(layout.uri) << " ;\n"
+        << "\t\tlv2:symbol \"" << lv2port::symbolOf(layout, lv2port::currentCutoff(0)) << "\" ;\n"
         << "\t\tui:protocol ui:floatProtocol\n"
         << "\t]";
   out << " .\n";

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,33 +101,52 @@ class Lv2Bundle : public ::testing::Test {
 constexpr char kLv2[] = "http://lv2plug.in/ns/lv2core#";
 std::string lv2(const char* local) { return std::string(kLv2) + local; }
 
-// The indices hosts have stored: the built Turtle keeps each published port
-// where it was, whatever the parameter record has gained since.
-TEST_F(Lv2Bundle, EveryPublishedPortKeepsItsIndexAndSymbol) {
-  std::ifstream published(MORVEL_PUBLISHED_PORTS);
-  ASSERT_TRUE(published) << MORVEL_PUBLISHED_PORTS;
-  int ports = 0;
-  for (std::string line; std::getline(published, line);) {
+// The indices hosts have stored. The list gives each plug-in's ports from
+// index 0 without a gap, so a new port can only be a line at the end of its
+// plug-in's; the built Turtle has each at its index with its symbol, and no
+// port the list does not give.
+TEST_F(Lv2Bundle, EachPlugInsPortsAreThePublishedOnesAtTheirIndices) {
+  std::map<std::string, std::vector<std::string>> published;  // each plug-in's symbols by index
+  std::ifstream file(MORVEL_PUBLISHED_PORTS);
+  ASSERT_TRUE(file) << MORVEL_PUBLISHED_PORTS;
+  for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;
-    std::uint32_t index = 0;
-    char symbolText[64] = {};
-    ASSERT_EQ(std::sscanf(line.c_str(), "%u %63s", &index, symbolText), 2) << line;
-    ++ports;
-    ASSERT_LT(index, lilv_plugin_get_num_ports(world.plugin())) << line;
-    EXPECT_EQ(symbol(index), symbolText) << "port " << index;
+    std::istringstream fields(line);
+    std::string plugin, symbol;
+    std::size_t index = 0;
+    ASSERT_TRUE(fields >> plugin >> index >> symbol) << line;
+    std::vector<std::string>& symbols = published[plugin];
+    ASSERT_EQ(index, symbols.size()) << "out of order or after a gap: " << line;
+    symbols.push_back(symbol);
   }
-  EXPECT_GT(ports, 0);
+  ASSERT_EQ(published.size(), std::size(lv2port::kLayouts));
+  const LilvPlugins* all = lilv_world_get_all_plugins(world.world());
+  for (const lv2port::PortLayout& layout : lv2port::kLayouts) {
+    const std::vector<std::string>& symbols = published[layout.uri];
+    LilvNode* uri = world.uri(layout.uri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(all, uri);
+    lilv_node_free(uri);
+    ASSERT_NE(plugin, nullptr) << layout.uri;
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), symbols.size()) << layout.uri << ": ports not in the list";
+    for (std::uint32_t index = 0; index < symbols.size(); ++index) {
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+      ASSERT_NE(port, nullptr) << layout.uri << " has no port " << index;
+      EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbols[index])
+          << layout.uri << " port " << index;
+    }
+    std::printf("%-30s %zu ports\n", layout.uri, symbols.size());
+  }
 }
 
 TEST_F(Lv2Bundle, ControlPortsFollowTheParameterRecordWithTheFirstFactoryProgramAsDefaults) {
   const std::vector<FactoryProgram> bank = factoryBank();
   ASSERT_FALSE(bank.empty());
-  ASSERT_EQ(lilv_plugin_get_num_ports(world.plugin()), lv2port::kNumPorts);
+  ASSERT_EQ(lilv_plugin_get_num_ports(world.plugin()), lv2port::kMono.size());
   std::printf("%-5s %-12s %-12s %-8s %-4s %-10s %s\n", "port", "symbol", "name", "default", "kind", "range",
               "scale points");
   for (std::int32_t i = 0; i < kNumParams; ++i) {
     const ParameterInfo& parameter = kParameters[i];
-    const std::uint32_t index = lv2port::parameterPort(i);
+    const std::uint32_t index = lv2port::kMono.parameterPort(i);
     SCOPED_TRACE(parameter.name);
     std::string trimmed = parameter.name;
     trimmed.erase(trimmed.find_last_not_of(' ') + 1);
@@ -162,9 +182,11 @@ TEST_F(Lv2Bundle, OneAudioInputOneAudioOutputAndTheCurrentCutoffAsAnOutput) {
     const char* type;
     const char* symbol;
   };
-  const Expected ports[] = {{lv2port::kAudioIn, "InputPort", "AudioPort", lv2port::kAudioInSymbol},
-                            {lv2port::kAudioOut, "OutputPort", "AudioPort", lv2port::kAudioOutSymbol},
-                            {lv2port::kCurrentCutoff, "OutputPort", "ControlPort", lv2port::kCurrentCutoffSymbol}};
+  const lv2port::PortLayout& mono = lv2port::kMono;
+  const Expected ports[] = {
+      {mono.indexOf(lv2port::audioIn(0)), "InputPort", "AudioPort", lv2port::kAudioInSymbol},
+      {mono.indexOf(lv2port::audioOut(0)), "OutputPort", "AudioPort", lv2port::kAudioOutSymbol},
+      {mono.indexOf(lv2port::currentCutoff(0)), "OutputPort", "ControlPort", lv2port::kCurrentCutoffSymbol}};
   for (const Expected& expected : ports) {
     SCOPED_TRACE(expected.symbol);
     EXPECT_TRUE(portIs(expected.index, lv2(expected.direction).c_str()));
@@ -220,7 +242,7 @@ TEST_F(Lv2Bundle, EveryPortExplainsItselfAndNamesAUnitOnlyWhereItsValueIsInIt) {
     }
   }
   const auto commentOf = [&](std::int32_t parameter) {
-    return docsOf(world, world.plugin(), port(lv2port::parameterPort(parameter))).comment;
+    return docsOf(world, world.plugin(), port(lv2port::kMono.parameterPort(parameter))).comment;
   };
   const auto wholeHz = [](double hz) { return std::to_string(static_cast<long>(std::lround(hz))); };
   for (const FilterType type : {kResonatorFilter, kFuseFilter, kLadderFilter})

@@ -32,7 +32,8 @@ std::string Lv2World::bundlePath() {
   return chosen && *chosen ? chosen : MORVEL_LV2_BUNDLE_PATH;
 }
 
-Lv2World::Lv2World(const std::string& bundle, const char* pluginUri) : lilvWorld(lilv_world_new()) {
+Lv2World::Lv2World(const std::string& bundle, const char* pluginUri)
+    : lilvWorld(lilv_world_new()), ports(lv2port::layoutOf(pluginUri)) {
   // This bundle only: an installed copy elsewhere must not stand in for it.
   LilvNode* bundleUri = lilv_new_file_uri(lilvWorld, nullptr, (bundle + "/").c_str());
   lilv_world_load_bundle(lilvWorld, bundleUri);
@@ -126,14 +127,16 @@ void Lv2Instance::runEvents(std::uint32_t count) {
 }
 
 void Lv2Instance::run(const float* input, float* output, std::uint32_t count) {
-  lilv_instance_connect_port(instance, lv2port::kAudioIn, const_cast<float*>(input));
-  lilv_instance_connect_port(instance, lv2port::kAudioOut, output);
+  const lv2port::PortLayout& layout = world.layout();
+  lilv_instance_connect_port(instance, layout.indexOf(lv2port::audioIn(0)), const_cast<float*>(input));
+  lilv_instance_connect_port(instance, layout.indexOf(lv2port::audioOut(0)), output);
   runEvents(count);
 }
 
 void Lv2Instance::run(const float* const (&inputs)[2], float* const (&outputs)[2], std::uint32_t count) {
-  lilv_instance_connect_port(instance, lv2port::kAudioInRight, const_cast<float*>(inputs[1]));
-  lilv_instance_connect_port(instance, lv2port::kAudioOutRight, outputs[1]);
+  const lv2port::PortLayout& layout = world.layout();
+  lilv_instance_connect_port(instance, layout.indexOf(lv2port::audioIn(1)), const_cast<float*>(inputs[1]));
+  lilv_instance_connect_port(instance, layout.indexOf(lv2port::audioOut(1)), outputs[1]);
   run(inputs[0], outputs[0], count);
 }
 
@@ -150,7 +153,7 @@ std::uint32_t portIndexOf(const PortValues& values, const char* symbol) {
   LilvNode* node = lilv_new_string(values.world, symbol);
   const LilvPort* port = lilv_plugin_get_port_by_symbol(values.plugin, node);
   lilv_node_free(node);
-  return port ? lilv_port_get_index(values.plugin, port) : lv2port::kNumStereoPorts;
+  return port ? lilv_port_get_index(values.plugin, port) : lv2port::kMostPorts;
 }
 
 const void* portValue(const char* symbol, void* data, uint32_t* size, uint32_t* type) {
@@ -167,7 +170,7 @@ void setPortValue(const char* symbol, void* data, const void* value, uint32_t si
   auto& values = *static_cast<PortValues*>(data);
   const std::uint32_t index = portIndexOf(values, symbol);
   // lilv restores input control ports only; an unknown symbol has no index.
-  if (index >= lv2port::kNumStereoPorts || size != sizeof(float) || type != values.floatType) return;
+  if (index >= lv2port::kMostPorts || size != sizeof(float) || type != values.floatType) return;
   float number;
   std::memcpy(&number, value, sizeof number);
   values.instance->setControl(index, number);

@@ -40,6 +40,8 @@ class Lv2World {
   LilvWorld* world() const { return lilvWorld; }
   // The plug-in by its URI; null when the bundle does not describe it.
   const LilvPlugin* plugin() const { return found; }
+  // Where that plug-in has each of its ports.
+  const lv2port::PortLayout& layout() const { return *ports; }
   LilvNode* uri(const char* text) const;  // caller frees
   UridMap& urids() { return map; }
   const LV2_Feature* const* features() const { return featureList; }
@@ -47,6 +49,7 @@ class Lv2World {
  private:
   LilvWorld* lilvWorld;
   const LilvPlugin* found = nullptr;
+  const lv2port::PortLayout* ports;
   UridMap map;
   LV2_Feature mapFeature;
   LV2_Feature unmapFeature;
@@ -74,10 +77,13 @@ class Lv2Instance {
   bool loaded() const { return instance != nullptr; }
   LilvInstance* lilvInstance() const { return instance; }
 
-  void setControl(std::uint32_t port, float value) { controls[port] = value; }
-  float control(std::uint32_t port) const { return controls[port]; }
-  void setParameter(std::int32_t index, float value) { setControl(lv2port::parameterPort(index), value); }
-  float currentCutoff() const { return controls[lv2port::kCurrentCutoff]; }
+  void setControl(std::uint32_t index, float value) { controls[index] = value; }
+  float control(std::uint32_t index) const { return controls[index]; }
+  // By what the port carries, in this instance's plug-in.
+  void setControl(lv2port::Port port, float value) { setControl(world.layout().indexOf(port), value); }
+  float control(lv2port::Port port) const { return control(world.layout().indexOf(port)); }
+  void setParameter(std::int32_t index, float value) { setControl(lv2port::parameter(index), value); }
+  float currentCutoff() const { return control(lv2port::currentCutoff(0)); }
 
   // In place when input == output.
   void run(const float* input, float* output, std::uint32_t count);
@@ -100,7 +106,7 @@ class Lv2Instance {
 
   Lv2World& world;
   LilvInstance* instance = nullptr;
-  float controls[lv2port::kNumStereoPorts] = {};
+  float controls[lv2port::kMostPorts + 1] = {};  // and one for a port the plug-in lacks
   // The control port's sequence (its forge kept out of this header, whose
   // users may have Xlib's macros).
   struct Events;

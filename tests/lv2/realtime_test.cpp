@@ -59,9 +59,9 @@ TEST(Lv2Realtime, StereoAndTempoSyncCallNothingTheAudioThreadMustNot) {
   const std::uint32_t blocks[] = {1, 7, 256, 1000, 4096};
   for (const float link : {1.0f, 0.0f})
     for (const std::uint32_t block : blocks) {
-      instance.setControl(lv2port::kLink, link);
-      instance.setControl(lv2port::kPhase, 90);
-      instance.setControl(lv2port::kSync, 1);
+      instance.setControl(lv2port::kLinkPort, link);
+      instance.setControl(lv2port::kPhasePort, 90);
+      instance.setControl(lv2port::kSyncPort, 1);
       instance.sendPosition(0, position);
       instance.sendPosition(block / 2, position);
       probe.reset();

@@ -52,7 +52,7 @@ TEST_F(Lv2State, AReopenedSessionSoundsLikeAFreshInstanceSetAsAVst2HostWouldRest
   Lv2Instance session(world, kRate);
   sweepThenStop(session);
   const float heldCutoff = session.currentCutoff();
-  ASSERT_NE(heldCutoff, session.control(lv2port::parameterPort(kCutoff)));
+  ASSERT_NE(heldCutoff, session.control(lv2port::parameter(kCutoff)));
   const std::string saved = session.saveState();
   ASSERT_FALSE(saved.empty());
 
@@ -64,10 +64,10 @@ TEST_F(Lv2State, AReopenedSessionSoundsLikeAFreshInstanceSetAsAVst2HostWouldRest
   // What getParameter and setParameter carry across a VST 2 reopen: the
   // ports' values with the Cutoff the engine held.
   Lv2Instance fresh(world, kRate);
-  for (std::int32_t i = 0; i < kNumParams; ++i) fresh.setParameter(i, session.control(lv2port::parameterPort(i)));
+  for (std::int32_t i = 0; i < kNumParams; ++i) fresh.setParameter(i, session.control(lv2port::parameter(i)));
   fresh.setParameter(kCutoff, heldCutoff);
   Lv2Instance portsOnly(world, kRate);
-  for (std::int32_t i = 0; i < kNumParams; ++i) portsOnly.setParameter(i, session.control(lv2port::parameterPort(i)));
+  for (std::int32_t i = 0; i < kNumParams; ++i) portsOnly.setParameter(i, session.control(lv2port::parameter(i)));
 
   const std::vector<float> expected = render(fresh, 4000, 3000);
   EXPECT_TRUE(sameBits(bitsOf(expected), bitsOf(render(reopened, 4000, 3000))));
@@ -94,8 +94,8 @@ TEST_F(Lv2State, APresetAppliesEveryValueItHolds) {
   render(instance, 0, 2000);
   ASSERT_NE(instance.currentCutoff(), 0.3f) << "the default program's LFO should have moved the Cutoff";
   ASSERT_TRUE(instance.applyPreset(kStaticLowPass));
-  ASSERT_EQ(instance.control(lv2port::parameterPort(kCutoff)), 0.3f);
-  ASSERT_EQ(instance.control(lv2port::parameterPort(kLfoFreq)), 0.0f);
+  ASSERT_EQ(instance.control(lv2port::parameter(kCutoff)), 0.3f);
+  ASSERT_EQ(instance.control(lv2port::parameter(kLfoFreq)), 0.0f);
   instance.run(nullptr, nullptr, 0);
   EXPECT_EQ(instance.currentCutoff(), 0.3f);
 }

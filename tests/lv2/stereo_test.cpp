@@ -61,16 +61,16 @@ Rendered renderStereo(Lv2World& world, const Settings& settings, const std::vect
                       float phase = 0) {
   Lv2Instance instance(world, kRate);
   apply(instance, settings);
-  instance.setControl(lv2port::kLink, link);
-  instance.setControl(lv2port::kPhase, phase);
+  instance.setControl(lv2port::kLinkPort, link);
+  instance.setControl(lv2port::kPhasePort, phase);
   Rendered r;
   for (auto& out : r.output) out.resize(input[0].size());
   for (std::size_t done = 0, n = 0; done < input[0].size(); ++n) {
     const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(blockAt(n), input[0].size() - done));
     instance.run({input[0].data() + done, input[1].data() + done},
                  {r.output[0].data() + done, r.output[1].data() + done}, count);
-    r.cutoffs[0].push_back(instance.control(lv2port::kCurrentCutoff));
-    r.cutoffs[1].push_back(instance.control(lv2port::kCurrentCutoffRight));
+    r.cutoffs[0].push_back(instance.control(lv2port::currentCutoff(0)));
+    r.cutoffs[1].push_back(instance.control(lv2port::currentCutoff(1)));
     done += count;
   }
   return r;
@@ -147,12 +147,12 @@ TEST_F(StereoPlugin, LinkingMidStreamJoinsTheRightChannelToTheLeftsSweep) {
                                        signal(InputShape::kBursts, 0.6f, 8000, 500)};
   Lv2Instance instance(stereo, kRate);
   apply(instance, kTriggered);
-  instance.setControl(lv2port::kLink, 0);
+  instance.setControl(lv2port::kLinkPort, 0);
   std::vector<float> out[2] = {std::vector<float>(8000), std::vector<float>(8000)};
   for (std::uint32_t done = 0; done < 8000; done += 500) {
-    if (done == 4000) instance.setControl(lv2port::kLink, 1);
+    if (done == 4000) instance.setControl(lv2port::kLinkPort, 1);
     instance.run({input[0].data() + done, input[1].data() + done}, {out[0].data() + done, out[1].data() + done}, 500);
-    const float left = instance.control(lv2port::kCurrentCutoff), right = instance.control(lv2port::kCurrentCutoffRight);
+    const float left = instance.control(lv2port::currentCutoff(0)), right = instance.control(lv2port::currentCutoff(1));
     if (done == 3500) {
       EXPECT_NE(left, right) << "unlinked, the channels should sweep apart here";
     }
@@ -172,13 +172,13 @@ TEST_F(StereoPlugin, PhaseMovesTheRightChannelsSweepAheadOfTheLeft) {
     const std::vector<float> input[2] = {signal(InputShape::kTone, 0.5f, count), signal(InputShape::kTone, 0.5f, count)};
     Lv2Instance instance(stereo, kRate);
     apply(instance, {{kDetectVol, 1}, {kLfoType, lfoType}, {kLfoFreq, lfoFreq}, {kMinFreq, kMin}, {kMaxFreq, kMax}});
-    instance.setControl(lv2port::kPhase, phase);
+    instance.setControl(lv2port::kPhasePort, phase);
     Rendered r;
     std::vector<float> out[2] = {std::vector<float>(1), std::vector<float>(1)};
     for (std::int32_t i = 0; i < count; ++i) {
       instance.run({&input[0][i], &input[1][i]}, {out[0].data(), out[1].data()}, 1);
-      r.cutoffs[0].push_back(instance.control(lv2port::kCurrentCutoff));
-      r.cutoffs[1].push_back(instance.control(lv2port::kCurrentCutoffRight));
+      r.cutoffs[0].push_back(instance.control(lv2port::currentCutoff(0)));
+      r.cutoffs[1].push_back(instance.control(lv2port::currentCutoff(1)));
     }
     return r;
   };
@@ -218,13 +218,13 @@ TEST_F(StereoPlugin, FactoryPresetsApplyAndLeaveTheExtraPortsAsTheyWere) {
   lilv_node_free(presetClass);
 
   Lv2Instance instance(stereo, kRate);
-  const std::pair<std::uint32_t, float> extras[] = {
-      {lv2port::kLink, 0}, {lv2port::kPhase, 90}, {lv2port::kSync, 1}, {lv2port::kDivision, 0.25f}};
+  const std::pair<lv2port::Port, float> extras[] = {
+      {lv2port::kLinkPort, 0}, {lv2port::kPhasePort, 90}, {lv2port::kSyncPort, 1}, {lv2port::kDivisionPort, 0.25f}};
   for (const auto& [port, value] : extras) instance.setControl(port, value);
   instance.setParameter(kResonance, 0.123f);
   ASSERT_TRUE(instance.applyPreset("urn:larkhollow:morvel:preset:static-low-pass"));
-  EXPECT_NE(instance.control(lv2port::parameterPort(kResonance)), 0.123f) << "the preset did not apply";
-  for (const auto& [port, value] : extras) EXPECT_EQ(instance.control(port), value) << "port " << port;
+  EXPECT_NE(instance.control(lv2port::parameter(kResonance)), 0.123f) << "the preset did not apply";
+  for (const auto& [port, value] : extras) EXPECT_EQ(instance.control(port), value) << lv2port::symbolOf(lv2port::kStereo, port);
 }
 
 // A session keeps each channel's Cutoff where its own LFO stopped it, and
@@ -235,21 +235,21 @@ TEST_F(StereoPlugin, AReopenedSessionKeepsEachChannelsCutoffAndTheExtraPorts) {
   std::vector<float> out[2] = {std::vector<float>(8000), std::vector<float>(8000)};
   Lv2Instance session(stereo, kRate);
   apply(session, kTriggered);
-  const std::pair<std::uint32_t, float> extras[] = {
-      {lv2port::kLink, 0}, {lv2port::kPhase, 45}, {lv2port::kSync, 1}, {lv2port::kDivision, 0.375f}};
+  const std::pair<lv2port::Port, float> extras[] = {
+      {lv2port::kLinkPort, 0}, {lv2port::kPhasePort, 45}, {lv2port::kSyncPort, 1}, {lv2port::kDivisionPort, 0.375f}};
   for (const auto& [port, value] : extras) session.setControl(port, value);
   session.run({input[0].data(), input[1].data()}, {out[0].data(), out[1].data()}, 7000);
   session.setParameter(kLfoFreq, 0);
   session.run({input[0].data() + 7000, input[1].data() + 7000}, {out[0].data(), out[1].data()}, 1000);
-  const float left = session.control(lv2port::kCurrentCutoff), right = session.control(lv2port::kCurrentCutoffRight);
+  const float left = session.control(lv2port::currentCutoff(0)), right = session.control(lv2port::currentCutoff(1));
   ASSERT_NE(left, right) << "the channels' LFOs should have stopped apart";
 
   Lv2Instance reopened(stereo, kRate);
   ASSERT_TRUE(reopened.restoreState(session.saveState()));
   reopened.run({input[0].data(), input[1].data()}, {out[0].data(), out[1].data()}, 0);
-  EXPECT_EQ(bitsOf(reopened.control(lv2port::kCurrentCutoff)), bitsOf(left));
-  EXPECT_EQ(bitsOf(reopened.control(lv2port::kCurrentCutoffRight)), bitsOf(right));
-  for (const auto& [port, value] : extras) EXPECT_EQ(reopened.control(port), value) << "port " << port;
+  EXPECT_EQ(bitsOf(reopened.control(lv2port::currentCutoff(0))), bitsOf(left));
+  EXPECT_EQ(bitsOf(reopened.control(lv2port::currentCutoff(1))), bitsOf(right));
+  for (const auto& [port, value] : extras) EXPECT_EQ(reopened.control(port), value) << lv2port::symbolOf(lv2port::kStereo, port);
 }
 
 }  // namespace

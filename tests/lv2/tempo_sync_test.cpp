@@ -123,8 +123,8 @@ struct SyncedInstance {
   SyncedInstance(Lv2World& world, float division, float lfoType = 0.25f) : instance(world, kRate) {
     for (const auto& [index, value] : kSweep) instance.setParameter(index, value);
     instance.setParameter(kLfoType, lfoType);
-    instance.setControl(lv2port::kSync, 1);
-    instance.setControl(lv2port::kDivision, division);
+    instance.setControl(lv2port::kSyncPort, 1);
+    instance.setControl(lv2port::kDivisionPort, division);
   }
   // One block; the host's position goes with it when `send`.
   float run(Transport& transport, std::uint32_t count, bool send, InputShape shape = InputShape::kTone) {
@@ -242,7 +242,7 @@ TEST_F(TempoSyncPlugin, WithoutSyncOrTempoTheEventsChangeNoBit) {
   const auto render = [&](float sync, bool events) {
     Lv2Instance instance(world, 44100);
     instance.setParameter(kDetectVol, 0.3f);
-    instance.setControl(lv2port::kSync, sync);
+    instance.setControl(lv2port::kSyncPort, sync);
     Transport host{123};
     std::vector<float> out(20000);
     std::vector<float> in(out.size());

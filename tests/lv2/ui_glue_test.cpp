@@ -22,7 +22,9 @@ void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint
 }
 
 struct Glue {
-  explicit Glue(bool stereo) : editor(recordWrite, &writes, nullptr, 1, stereo) { editor.open(nullptr); }
+  explicit Glue(bool stereo) : editor(recordWrite, &writes, nullptr, 1, stereo ? lv2port::kStereo : lv2port::kMono) {
+    editor.open(nullptr);
+  }
   CControl* strip(int view) { return static_cast<CControl*>(editor.panel().getFrame()->getView(kViewCount + view)); }
   std::vector<Written> writes;
   Lv2Editor editor;
@@ -31,39 +33,40 @@ struct Glue {
 TEST(Lv2UiGlue, EachPortBeyondTheParametersShowsAsItsControlReadsIt) {
   const float nan = std::nanf("");
   const struct {
-    std::uint32_t port;
+    lv2port::Port port;
     float portValue;
     int view;
     float control;
   } cases[] = {
       // A switch is on above one half, as the plug-in reads it.
-      {lv2port::kSync, 1.0f, kSyncButtonView, 1.0f},
-      {lv2port::kSync, 0.6f, kSyncButtonView, 1.0f},
-      {lv2port::kSync, 0.4f, kSyncButtonView, 0.0f},
-      {lv2port::kLink, 0.0f, kLinkButtonView, 0.0f},
+      {lv2port::kSyncPort, 1.0f, kSyncButtonView, 1.0f},
+      {lv2port::kSyncPort, 0.6f, kSyncButtonView, 1.0f},
+      {lv2port::kSyncPort, 0.4f, kSyncButtonView, 0.0f},
+      {lv2port::kLinkPort, 0.0f, kLinkButtonView, 0.0f},
       // Each scale point picks its cell; other values the nearest by ratio,
       // and below the shortest (NaN too) the shortest, as the plug-in has it.
-      {lv2port::kDivision, 16.0f, kDivisionView, 0.0f},
-      {lv2port::kDivision, 1.0f, kDivisionView, 5.0f / 13},
-      {lv2port::kDivision, 0.6667f, kDivisionView, 7.0f / 13},
-      {lv2port::kDivision, 0.3333f, kDivisionView, 10.0f / 13},
-      {lv2port::kDivision, 0.125f, kDivisionView, 1.0f},
-      {lv2port::kDivision, 0.7f, kDivisionView, 7.0f / 13},
-      {lv2port::kDivision, 0.73f, kDivisionView, 6.0f / 13},
-      {lv2port::kDivision, 100.0f, kDivisionView, 0.0f},
-      {lv2port::kDivision, 0.0f, kDivisionView, 1.0f},
-      {lv2port::kDivision, nan, kDivisionView, 1.0f},
+      {lv2port::kDivisionPort, 16.0f, kDivisionView, 0.0f},
+      {lv2port::kDivisionPort, 1.0f, kDivisionView, 5.0f / 13},
+      {lv2port::kDivisionPort, 0.6667f, kDivisionView, 7.0f / 13},
+      {lv2port::kDivisionPort, 0.3333f, kDivisionView, 10.0f / 13},
+      {lv2port::kDivisionPort, 0.125f, kDivisionView, 1.0f},
+      {lv2port::kDivisionPort, 0.7f, kDivisionView, 7.0f / 13},
+      {lv2port::kDivisionPort, 0.73f, kDivisionView, 6.0f / 13},
+      {lv2port::kDivisionPort, 100.0f, kDivisionView, 0.0f},
+      {lv2port::kDivisionPort, 0.0f, kDivisionView, 1.0f},
+      {lv2port::kDivisionPort, nan, kDivisionView, 1.0f},
       // Degrees over the port's 0..180.
-      {lv2port::kPhase, 90.0f, kPhaseKnobView, 0.5f},
-      {lv2port::kPhase, 180.0f, kPhaseKnobView, 1.0f},
-      {lv2port::kPhase, 400.0f, kPhaseKnobView, 1.0f},
-      {lv2port::kPhase, -5.0f, kPhaseKnobView, 0.0f},
-      {lv2port::kPhase, nan, kPhaseKnobView, 0.0f},
+      {lv2port::kPhasePort, 90.0f, kPhaseKnobView, 0.5f},
+      {lv2port::kPhasePort, 180.0f, kPhaseKnobView, 1.0f},
+      {lv2port::kPhasePort, 400.0f, kPhaseKnobView, 1.0f},
+      {lv2port::kPhasePort, -5.0f, kPhaseKnobView, 0.0f},
+      {lv2port::kPhasePort, nan, kPhaseKnobView, 0.0f},
   };
   Glue glue(true);
   for (const auto& c : cases) {
-    glue.editor.portEvent(c.port, c.portValue);
-    EXPECT_EQ(glue.strip(c.view)->getValue(), c.control) << "port " << c.port << " at " << c.portValue;
+    glue.editor.portEvent(lv2port::kStereo.indexOf(c.port), c.portValue);
+    EXPECT_EQ(glue.strip(c.view)->getValue(), c.control)
+        << lv2port::symbolOf(lv2port::kStereo, c.port) << " at " << c.portValue;
   }
 }
 
@@ -78,8 +81,9 @@ TEST(Lv2UiGlue, TheMonoPluginsStripHasNoLinkOrPhaseAndOpensAtThePortsDefaults) {
   EXPECT_EQ(stereo.strip(kPhaseKnobView)->getValue(), 0.0f);
   mono.editor.idle();
   const std::vector<std::uint32_t> before = mono.editor.panel().getFrame()->getPixels().pixels;
-  mono.editor.portEvent(lv2port::kLink, 0.0f);
-  mono.editor.portEvent(lv2port::kPhase, 90.0f);
+  // The stereo plug-in's Link and Phase indices, which the mono one lacks.
+  mono.editor.portEvent(lv2port::kStereo.indexOf(lv2port::kLinkPort), 0.0f);
+  mono.editor.portEvent(lv2port::kStereo.indexOf(lv2port::kPhasePort), 90.0f);
   mono.editor.idle();
   EXPECT_EQ(mono.editor.panel().getFrame()->getPixels().pixels, before);
 }
@@ -97,7 +101,7 @@ TEST(Lv2UiGlue, EachDivisionCellWritesItsScalePoint) {
   frame->onMouseUp(CPoint(kDivisionRow.left + 5 * 31 + 15, 192), 0);
   std::vector<float> written;
   for (const Written& w : glue.writes) {
-    EXPECT_EQ(w.port, lv2port::kDivision);
+    EXPECT_EQ(w.port, lv2port::kStereo.indexOf(lv2port::kDivisionPort));
     written.push_back(w.value);
   }
   std::vector<float> expected;

@@ -40,9 +40,9 @@ class Lv2Ui : public ::testing::Test {
 
   // The port events a host sends after instantiating the UI: every control
   // port, then the Cutoff output the engine reports.
-  void sendKnownPortValues() {
-    for (std::int32_t i = 0; i < kNumParams; ++i) ui->portEvent(lv2port::parameterPort(i), knownValue(i));
-    ui->portEvent(lv2port::kCurrentCutoff, kReportedCutoff);
+  void sendKnownPortValues(const lv2port::PortLayout& layout = lv2port::kMono) {
+    for (std::int32_t i = 0; i < kNumParams; ++i) ui->portEvent(layout.parameterPort(i), knownValue(i));
+    ui->portEvent(layout.indexOf(lv2port::currentCutoff(0)), kReportedCutoff);
   }
 
   // Idles as a host does until the condition holds; the server hands events
@@ -92,13 +92,13 @@ TEST_F(Lv2Ui, TheBundleOffersAnX11UiThatIsEmbeddedInTheHostsWindow) {
   EXPECT_EQ(ui->requestedHeight, kLv2UiHeight);
 }
 
-// The stereo plug-in names the same UI, with its parameter ports at the
-// mono plug-in's indices.
+// The stereo plug-in names the same UI, which finds its ports by the stereo
+// plug-in's layout.
 TEST_F(Lv2Ui, PortEventsMoveTheControlsAndDisplaysAsParameterChangesMoveTheVstEditor) {
   for (const char* plugin : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
     SCOPED_TRACE(plugin);
     ASSERT_TRUE(ui->open(true, 0, plugin));
-    sendKnownPortValues();
+    sendKnownPortValues(*lv2port::layoutOf(plugin));
     VstReference reference(kReportedCutoff);
     EXPECT_TRUE(showsPixels(withStripOf(reference, plugin)));
   }
@@ -118,7 +118,7 @@ TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
     ui->writes.clear();
     ui->touches.clear();
     sendDrag(display, ui->widget(), g.fromX, g.fromY, g.toX, g.toY);
-    const std::uint32_t port = lv2port::parameterPort(g.parameter);
+    const std::uint32_t port = lv2port::kMono.parameterPort(g.parameter);
     ASSERT_TRUE(idleUntil([&] { return ui->touches.size() == 2; })) << "the gesture did not end";
     EXPECT_TRUE(ui->touches[0].port == port && ui->touches[0].grabbed);
     EXPECT_TRUE(ui->touches[1].port == port && !ui->touches[1].grabbed);
@@ -139,11 +139,12 @@ TEST_F(Lv2Ui, TheStripBelowThePanelShowsThePortsBeyondTheParameters) {
   for (const char* plugin : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
     SCOPED_TRACE(plugin);
     ASSERT_TRUE(ui->open(true, 0, plugin));
-    sendKnownPortValues();
-    ui->portEvent(lv2port::kSync, 1.0f);
-    ui->portEvent(lv2port::kDivision, 0.3333f);  // 1/8T
-    ui->portEvent(lv2port::kLink, 0.0f);
-    ui->portEvent(lv2port::kPhase, 90.0f);
+    const lv2port::PortLayout& layout = *lv2port::layoutOf(plugin);
+    sendKnownPortValues(layout);
+    ui->portEvent(layout.indexOf(lv2port::kSyncPort), 1.0f);
+    ui->portEvent(layout.indexOf(lv2port::kDivisionPort), 0.3333f);  // 1/8T
+    ui->portEvent(lv2port::kStereo.indexOf(lv2port::kLinkPort), 0.0f);  // the mono plug-in has none
+    ui->portEvent(lv2port::kStereo.indexOf(lv2port::kPhasePort), 90.0f);
     VstReference reference(kReportedCutoff);
     EXPECT_TRUE(showsPixels(reference.lv2Pixels(kReportedCutoff, 1, std::strcmp(plugin, lv2port::kStereoPluginUri) == 0,
                                                 {},
@@ -155,6 +156,7 @@ TEST_F(Lv2Ui, TheStripBelowThePanelShowsThePortsBeyondTheParameters) {
 }
 
 TEST_F(Lv2Ui, EditsOnTheStripWriteTheirPortsInThePortsOwnTerms) {
+  const auto stereoPort = [](lv2port::Port port) { return lv2port::kStereo.indexOf(port); };
   const CCoord cell = kDivisionRow.left + 10 * 31 + 15;  // 1/8T
   const struct {
     const char* what;
@@ -162,15 +164,15 @@ TEST_F(Lv2Ui, EditsOnTheStripWriteTheirPortsInThePortsOwnTerms) {
     int fromX, fromY, toX, toY;
     float written;
   } gestures[] = {
-      {"click on Sync", lv2port::kSync, 16, 175, 16, 175, 1.0f},
-      {"click on the 1/8T cell", lv2port::kDivision, cell, 192, cell, 192, 0.3333f},
-      {"click on Link", lv2port::kLink, 468, 175, 468, 175, 0.0f},
-      {"drag up on the Phase knob", lv2port::kPhase, 589, 186, 589, 136, 45.0f},
+      {"click on Sync", stereoPort(lv2port::kSyncPort), 16, 175, 16, 175, 1.0f},
+      {"click on the 1/8T cell", stereoPort(lv2port::kDivisionPort), cell, 192, cell, 192, 0.3333f},
+      {"click on Link", stereoPort(lv2port::kLinkPort), 468, 175, 468, 175, 0.0f},
+      {"drag up on the Phase knob", stereoPort(lv2port::kPhasePort), 589, 186, 589, 136, 45.0f},
   };
   for (const auto& g : gestures) {
     SCOPED_TRACE(g.what);
     ASSERT_TRUE(ui->open(true, 0, lv2port::kStereoPluginUri));
-    sendKnownPortValues();
+    sendKnownPortValues(lv2port::kStereo);
     ui->idle();
     ui->writes.clear();
     ui->touches.clear();
@@ -219,7 +221,7 @@ TEST_F(Lv2Ui, AtTwiceTheScaleADragOfTwiceTheDistanceEditsAsTheVstEditorsDrag) {
   ASSERT_TRUE(idleUntil([&] { return ui->touches.size() == 2; })) << "the gesture did not end";
   ASSERT_FALSE(ui->writes.empty());
   reference.perform(g);
-  EXPECT_EQ(ui->writes.back().port, lv2port::parameterPort(kDetectRel));
+  EXPECT_EQ(ui->writes.back().port, lv2port::kMono.parameterPort(kDetectRel));
   EXPECT_EQ(ui->writes.back().value, reference.value(kDetectRel));
   EXPECT_TRUE(idleUntil([&] {
     return windowPixels(display, ui->widget(), 2 * kEditorWidth, 2 * kLv2UiHeight) ==
