@@ -98,6 +98,7 @@ void AutoFilterEditor::createViews() {
   }
   for (const ButtonRow& b : kButtonRows)
     addControl(new COnOffButton(b.size, this, b.parameter, bitmaps[kOnOffImages]), b.parameter);
+  frame->setDefaultKeyTarget(controls[kArrowKeysTarget]);
   for (const DisplayRow& d : kDisplayRows) {
     auto* display = new CParamDisplay(d.size, background, 0);
     display->setFont(kNormalFontVerySmall);

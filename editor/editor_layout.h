@@ -131,6 +131,10 @@ static_assert(bitmapSize(kStripBitmapId).width == bitmapSize(kPanelBitmapId).wid
                   kStripTop < bitmapSize(kPanelBitmapId).height,
               "the strip must span the panel and start on it");
 
+// Before any click the arrow keys move this knob: the one the panel has
+// always created last, named so that a control added later leaves it be.
+inline constexpr AutoFilterParameter kArrowKeysTarget = kMix;
+
 // The three sliders of the CUTOFF group: a change of any one sets all three,
 // the others from the values the format reads back.
 inline constexpr AutoFilterParameter kCutoffGroup[] = {kMinFreq, kMaxFreq, kCutoff};
@@ -144,6 +148,13 @@ constexpr bool everyParameterHasOneControl() {
   return coversEveryParameter(tags);
 }
 static_assert(everyParameterHasOneControl(), "the editor needs one control per parameter");
+
+constexpr bool isKnob(AutoFilterParameter parameter) {
+  for (const KnobRow& row : kKnobRows)
+    if (row.parameter == parameter) return true;
+  return false;
+}
+static_assert(isKnob(kArrowKeysTarget), "the arrow keys move a knob before any click");
 
 // Each knob's strip, as the bitmap file holds it, has exactly its images.
 constexpr bool everyKnobStripHoldsItsImages() {

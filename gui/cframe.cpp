@@ -31,7 +31,7 @@ bool CFrame::addView(CView* view) {
   if (!view) return false;
   view->setParentFrame(this);
   views.push_back(view);
-  if (view->takesKeysBeforeAnyClick()) defaultKeyTarget = view;
+  if (!keyTargetNamed && view->takesKeysBeforeAnyClick()) defaultKeyTarget = view;
   return true;
 }
 

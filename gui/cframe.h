@@ -41,8 +41,14 @@ class CFrame {
 
   void setBackground(CBitmap* bitmap);
   CBitmap* getBackground() const { return background; }
-  // The frame owns the view from now on.
+  // The frame owns the view from now on. A view that takes keys before any
+  // click becomes the keys' target until a click, unless one is named.
   bool addView(CView* view);
+  // The view the arrow keys move before any click, whatever is added later.
+  void setDefaultKeyTarget(CView* view) {
+    defaultKeyTarget = view;
+    keyTargetNamed = view != nullptr;
+  }
   int getNbViews() const { return static_cast<int>(views.size()); }
   CView* getView(int index) const { return views[static_cast<std::size_t>(index)]; }
   // While set, only this view gets clicks, and only inside its rectangle.
@@ -91,6 +97,7 @@ class CFrame {
   CView* mouseCapture = nullptr;
   CView* lastClicked = nullptr;
   CView* defaultKeyTarget = nullptr;
+  bool keyTargetNamed = false;
   bool fullRedraw = true;
   long knobMode = kCircularMode;
   CPixelBuffer buffer;

@@ -183,4 +183,15 @@ TEST_F(PanelStrip, ClicksAndDragsOnTheStripEditTheExtras) {
   EXPECT_TRUE(values->edits.empty()) << "the mono plug-in has no Link or Phase to edit";
 }
 
+// Before any click the arrow keys move the panel's Mix knob, not the strip's
+// Phase knob made after it.
+TEST_F(PanelStrip, ArrowKeysBeforeAnyClickMoveTheMixKnobNotThePhaseKnob) {
+  AutoFilterEditor& stereo = openPanel(true);
+  const float mix = static_cast<CControl*>(stereo.getFrame()->getView(kMixKnobView))->getValue();
+  EXPECT_TRUE(stereo.onKeyDown(CKeyEvent{CKeyEvent::kUp, false}));
+  EXPECT_FLOAT_EQ(static_cast<CControl*>(stereo.getFrame()->getView(kMixKnobView))->getValue(), mix + 0.1f);
+  EXPECT_EQ(stripControl(kPhaseKnobView)->getValue(), 0.0f);
+  EXPECT_TRUE(values->edits.empty()) << "an extra moved";
+}
+
 }  // namespace

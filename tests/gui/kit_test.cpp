@@ -268,6 +268,41 @@ TEST(GuiFrame, WheelMovesTheControlUnderThePointerByTheArrowStepInsideAnEdit) {
   EXPECT_EQ(log.events, (std::vector<std::string>{"begin 1", "value 1 0.000", "end 1"}));
 }
 
+// Before any click the arrow keys move the knob created last, or the view
+// named as their target, whatever is added after it; after a click, the
+// control clicked.
+TEST(GuiFrame, ArrowKeysMoveTheNamedTargetOrElseTheLastKnobUntilAClick) {
+  Bitmap strip(kKnobStrip);
+  const CKeyEvent up{CKeyEvent::kUp, false};
+  const struct {
+    const char* what;
+    int named;  // the view named as the target, or -1
+    bool clickFirst;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"none named", -1, false, {"value 3 0.600"}},
+      {"the first named", 0, false, {"value 1 0.600"}},
+      {"the first named, the second clicked", 0, true, {"value 2 0.600"}},
+  };
+  for (const auto& c : cases) {
+    EditLog log;
+    CFrame frame(CRect(0, 0, 620, 177), nullptr, &log);
+    frame.setKnobMode(kLinearMode);
+    frame.addView(new CAnimKnob(CRect(300, 100, 331, 131), &log, 1, 140, 31, strip.bitmap));
+    frame.addView(new CAnimKnob(CRect(400, 100, 431, 131), &log, 2, 140, 31, strip.bitmap));
+    if (c.named >= 0) frame.setDefaultKeyTarget(frame.getView(c.named));
+    frame.addView(new CAnimKnob(CRect(500, 100, 531, 131), &log, 3, 140, 31, strip.bitmap));
+    for (int i = 0; i < 3; ++i) static_cast<CControl*>(frame.getView(i))->setValue(0.5f);
+    if (c.clickFirst) {
+      frame.onMouseDown(CPoint(415, 115), kLButton);  // a click without a drag: no change
+      frame.onMouseUp(CPoint(415, 115), 0);
+      log.events.clear();
+    }
+    EXPECT_TRUE(frame.onKeyDown(up)) << c.what;
+    EXPECT_EQ(log.events, c.events) << c.what;
+  }
+}
+
 // Two frames with the same views: one redrawn piecewise after changes, one
 // drawn whole with the final values.
 TEST(GuiFrame, RedrawingChangedViewsMatchesDrawingEverything) {
