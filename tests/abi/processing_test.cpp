@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "params/parameters.h"
 #include "tests/abi/loaded_plugin.h"
 #include "tests/host_float_flags.h"
+#include "tests/trigger_probe.h"
 
 namespace {
 
@@ -271,53 +273,22 @@ TEST_F(Processing, ClosingReleasesTheEffect) {
   }
 }
 
-// The level trigger as a host sees it: with the triangle LFO running, a
-// firing restarts the sweep, so the Cutoff read back after a loud sample is
-// the sweep's first value exactly when the trigger fired. Each rate gets an
-// instance of its own.
+// The level trigger's release at each rate, each rate on an instance of its
+// own.
 class SampleRates : public LoadedPlugin {
  protected:
-  static constexpr float kRelease = 0.001f;  // Detect-Rel
-  static constexpr int kGiveUp = 20000;
-
   void freshInstance() {
     subject = createExtra();
     ASSERT_NE(subject.get(), nullptr);
-    const struct {
-      VstInt32 index;
-      float value;
-    } settings[] = {{kDetectVol, 0.5f}, {kDetectRel, kRelease}, {kLfoType, 0.25f}, {kLfoFreq, 1},
-                    {kMinFreq, 0},      {kMaxFreq, 1},          {kMix, 1}};
-    for (const auto& s : settings) subject.setParameter(s.index, s.value);
-    sweepStart = cutoffAfter(1.0f);  // a fresh effect fires at its first loud sample
+    subject.setParameter(kMix, 1);
+    probe.emplace(subject, TriggerProbe::Indices{kDetectVol, kDetectRel, kLfoType, kLfoFreq, kMinFreq, kMaxFreq,
+                                                 kCutoff});
   }
 
   void setSampleRate(float rate) { subject.dispatch(effSetSampleRate, 0, 0, nullptr, rate); }
 
-  float cutoffAfter(float x) {
-    float in0 = x, in1 = 0, out0 = 0, out1 = 0;
-    float* inputs[] = {&in0, &in1};
-    float* outputs[] = {&out0, &out1};
-    subject.processReplacing(inputs, outputs, 1);
-    return subject.getParameter(kCutoff);
-  }
-
-  // After a firing: the quiet samples until a loud one fires again (a loud
-  // sample that does not fire counts nothing), or kGiveUp.
-  int quietSamplesToRearm() {
-    for (int quiet = 1; quiet < kGiveUp; ++quiet) {
-      cutoffAfter(0.0f);
-      if (cutoffAfter(1.0f) == sweepStart) return quiet;
-    }
-    return kGiveUp;
-  }
-
-  static int expectedRearm(float rate) {
-    return static_cast<int>(std::ceil(static_cast<float>(double(kRelease) * rate * 4 + 1)));
-  }
-
   EffectHandle subject{nullptr};
-  float sweepStart = 0;
+  std::optional<TriggerProbe> probe;
 };
 
 TEST_F(SampleRates, EveryRateAHostMeansCountsTheRelease) {
@@ -325,8 +296,8 @@ TEST_F(SampleRates, EveryRateAHostMeansCountsTheRelease) {
     SCOPED_TRACE(rate);
     freshInstance();
     setSampleRate(rate);
-    quietSamplesToRearm();  // the count is loaded at the rate of its firing
-    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(rate));
+    probe->quietSamplesToRearm();  // the count is loaded at the rate of its firing
+    EXPECT_EQ(probe->quietSamplesToRearm(), TriggerProbe::expectedAt(rate));
   }
 }
 
@@ -338,10 +309,10 @@ TEST_F(SampleRates, AnUnusableRateKeepsThePreviousOne) {
     SCOPED_TRACE(rate);
     freshInstance();
     setSampleRate(rate);
-    quietSamplesToRearm();  // fires under the odd rate
+    probe->quietSamplesToRearm();  // fires under the odd rate
     setSampleRate(44100);
-    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(44100)) << "the firing under the odd rate";
-    EXPECT_EQ(quietSamplesToRearm(), expectedRearm(44100)) << "the next firing";
+    EXPECT_EQ(probe->quietSamplesToRearm(), TriggerProbe::expectedAt(44100)) << "the firing under the odd rate";
+    EXPECT_EQ(probe->quietSamplesToRearm(), TriggerProbe::expectedAt(44100)) << "the next firing";
   }
 }
 

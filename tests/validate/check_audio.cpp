@@ -18,6 +18,7 @@
 #include "checks.h"
 #include "instance.h"
 #include "params.h"
+#include "tests/trigger_probe.h"
 
 namespace {
 
@@ -375,45 +376,8 @@ void hostileValues(const Context& context, CheckReport& report) {
   report.add("hostile value cases unlike a twin after a firing and a filter change", 0);
 }
 
-// The release after a firing, seen from the host: with the triangle LFO
-// running, a firing restarts the sweep, so the Cutoff read back after a loud
-// sample is the sweep's first value exactly when the trigger fired.
-class TriggerProbe {
- public:
-  static constexpr float kRelease = 0.001f;  // Detect-Rel
-  static constexpr int kGiveUp = 20000;
-
-  explicit TriggerProbe(const EffectHandle& handle) : effect(handle), run(1) {
-    const Setting settings[] = {{kDetectVolIndex, 0.5f}, {kDetectRelIndex, kRelease}, {kLfoTypeIndex, 0.25f},
-                                {kLfoFreqIndex, 1},      {kMinFreqIndex, 0},          {kMaxFreqIndex, 1}};
-    for (const Setting& s : settings) effect.setParameter(s.index, s.value);
-    sweepStart = cutoffAfter(1.0f);  // a fresh effect fires at its first loud sample
-  }
-
-  // After a firing: the quiet samples until a loud one fires again, or kGiveUp.
-  int quietSamplesToRearm() {
-    for (int quiet = 1; quiet < kGiveUp; ++quiet) {
-      cutoffAfter(0.0f);
-      if (cutoffAfter(1.0f) == sweepStart) return quiet;
-    }
-    return kGiveUp;
-  }
-
-  static int expectedAt(float rate) {
-    return static_cast<int>(std::ceil(static_cast<float>(double(kRelease) * rate * 4 + 1)));
-  }
-
- private:
-  float cutoffAfter(float x) {
-    run.in()[0] = x;
-    run.process(effect, Mode::kReplacing, 0, 1);
-    return effect.getParameter(kCutoffIndex);
-  }
-
-  const EffectHandle& effect;
-  SingleRun run;
-  float sweepStart = 0;
-};
+constexpr TriggerProbe::Indices kProbeIndices{kDetectVolIndex, kDetectRelIndex, kLfoTypeIndex, kLfoFreqIndex,
+                                              kMinFreqIndex,   kMaxFreqIndex,   kCutoffIndex};
 
 // A rate no host means (not a number, infinite, 0, negative, beyond what the
 // release count can count down) while the trigger fires, then 44100 Hz: the
@@ -427,7 +391,7 @@ void sampleRates(const Context& context, CheckReport& report) {
     Instance instance(context.entry);
     if (!instance.ok()) return report.fail("the entry point gave no effect");
     instance.start(44100, 512);
-    TriggerProbe probe(instance.effect());
+    TriggerProbe probe(instance.effect(), kProbeIndices);
     instance.effect().dispatch(effSetSampleRate, 0, 0, nullptr, rate);
     probe.quietSamplesToRearm();  // fires under the odd rate
     instance.effect().dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -446,7 +410,7 @@ void sampleRates(const Context& context, CheckReport& report) {
     Instance instance(context.entry);
     if (!instance.ok()) return report.fail("the entry point gave no effect");
     instance.start(rate, 512);
-    TriggerProbe probe(instance.effect());
+    TriggerProbe probe(instance.effect(), kProbeIndices);
     const int quiet = probe.quietSamplesToRearm();
     report.add("usual sample rates tried");
     if (quiet != TriggerProbe::expectedAt(rate))
