@@ -1,22 +1,29 @@
 // The chain of each case: the loop of its recursion with nothing else, over
-// every sample's coefficients worked out beforehand: the filter's, and where
-// the equaliser is on, the reducer and equaliser that run beside it in the
-// engine's own loop. Nothing that does not feed back into itself is in it,
-// so it is the least time the engine's recursion loop can take: the cost of
-// the dependency chain from one sample to the next. It is built as the
+// every sample's coefficients worked out beforehand: the filter, and the
+// stages behind it that the engine's own loop runs beside it (every stage on
+// up to the last that feeds back into itself, as the chain's list picks
+// them). Nothing the engine runs outside that loop is in it, so it is the
+// least time the engine's recursion loop can take: the cost of the
+// dependency chain from one sample to the next. It is built as the
 // engine builds its recursion, the wide build where the machine has it. Each
 // case's program is program 0 of the factory bank source with the case's
 // settings.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_case.h"
 #include "bench/ratio_table.h"
+#include "engine/chain.h"
 #include "engine/elementary.h"
+#include "engine/filters.h"
 #include "engine/engine.h"
 #include "engine/lanes.h"
 #include "engine/parameter_snapshot.h"
@@ -61,74 +68,72 @@ struct Recording {
   FilterType kind = kResonatorFilter;
 };
 
-// Every sample's coefficients, in the form the recursion takes.
 template <FilterType kind>
-auto coefficientsOf(const Recording& r, const ParameterSnapshot& v) {
-  if constexpr (kind == kLadderFilter) {
-    std::vector<LadderCoefficients<double>> all;
-    for (float c : r.glided) all.push_back(LadderFilter::coefficients(double(c), LadderFilter::Tuning(v.resonance)));
-    return all;
-  } else if constexpr (kind == kFuseFilter) {
-    std::vector<FuseCoefficients<double>> all;
-    for (float c : r.glided) all.push_back(FuseFilter::coefficients(double(c), FuseFilter::Tuning(v.resonance)));
-    return all;
-  } else {
-    std::vector<ResonatorCoefficients<double>> all;
-    for (float c : r.glided) {
-      const double k = resonatorCotangent(float(ResonatorFilter::frequency(double(c))));
-      all.push_back(ResonatorFilter::coefficients(k, ResonatorFilter::Tuning(v.resonance)));
-    }
-    return all;
+using FilterAt = std::tuple_element_t<kind, FilterImplementations::States<double>>;
+template <FilterType kind>
+using CoefficientsOf = typename FilterAt<kind>::template Coefficients<double>;
+
+// Every sample's coefficients, in the form the recursion takes: from the
+// glided cutoff, or from the cotangent of its frequency coefficient where
+// the filter takes that.
+template <FilterType kind>
+std::vector<CoefficientsOf<kind>> coefficientsOf(const Recording& r, const ParameterSnapshot& v) {
+  using Filter = FilterAt<kind>;
+  const typename Filter::Tuning tuning(v.resonance);
+  std::vector<CoefficientsOf<kind>> all;
+  for (float c : r.glided) {
+    if constexpr (Filter::kFromCotangent)
+      all.push_back(Filter::coefficients(double(resonatorCotangent(float(Filter::frequency(double(c))))), tuning));
+    else
+      all.push_back(Filter::coefficients(double(c), tuning));
   }
+  return all;
 }
 
-// The recursions' state and what they take from the parameters.
-template <FilterType kind>
+// The recursions' state and what they take from the parameters: the filter
+// of the case's type, and the stages behind it that the engine runs in the
+// same loop (the set `recursing`).
+template <FilterType kind, StageSet recursing>
 struct Chain {
-  explicit Chain(const ParameterSnapshot& v)
-      : ladderTuning(v.resonance), fuseTuning(v.resonance), reducerTuning(v.red, v.redAmount), equaliserTuning(v.eqFreq) {}
+  explicit Chain(const ParameterSnapshot& v) : tuning(v.resonance), tunings(ChainBehindFilter::tunings(v)) {}
 
-  const LadderFilter::Tuning ladderTuning;
-  const FuseFilter::Tuning fuseTuning;
-  const Reducer::Tuning reducerTuning;
-  const Equaliser::Tuning equaliserTuning;
-  BasicLadderFilter<double> ladder;
-  BasicFuseFilter<double> fuse;
-  BasicResonatorFilter<double> resonator;
-  BasicReducer<double> reducer;
-  BasicEqualiser<double> equaliser;
+  // The filter's recursion, with its tuning where it takes one.
+  template <bool fused>
+  double recur(double u, const CoefficientsOf<kind>& c) {
+    if constexpr (requires { filter.template recur<fused>(u, c); })
+      return filter.template recur<fused>(u, c);
+    else
+      return filter.template recur<fused>(u, c, tuning);
+  }
+
+  template <bool fused>
+  double step(float x, const CoefficientsOf<kind>& c) {
+    const double filtered = recur<fused>(filterInput(x), c);
+    return ChainBehindFilter::run<fused>(std::integral_constant<StageSet, recursing>{}, stages, filtered, tunings);
+  }
+
+  const typename FilterAt<kind>::Tuning tuning;
+  const ChainBehindFilter::Tunings tunings;
+  FilterAt<kind> filter;
+  StagesBehindFilter<double> stages;
 };
 
-template <FilterType kind, bool withEqualiser, bool fused, typename Coefficients>
-inline void recursionLoop(Chain<kind>& chain, const float* input, const Coefficients* c, float* out, int count) {
-  for (int i = 0; i < count; ++i) {
-    const float u = filterInput(input[i]);
-    double signal;
-    if constexpr (kind == kLadderFilter)
-      signal = chain.ladder.template recur<fused>(u, c[i], chain.ladderTuning);
-    else if constexpr (kind == kFuseFilter)
-      signal = chain.fuse.template recur<fused>(u, c[i], chain.fuseTuning);
-    else
-      signal = chain.resonator.template recur<fused>(u, c[i]);
-    if constexpr (withEqualiser) {
-      signal = chain.reducer.step(signal, chain.reducerTuning);
-      signal = chain.equaliser.template step<fused>(signal, chain.equaliserTuning);
-    }
-    out[i] = static_cast<float>(signal);
-  }
+template <bool fused, typename Chain, typename Coefficients>
+inline void recursionLoop(Chain& chain, const float* input, const Coefficients* c, float* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = static_cast<float>(chain.template step<fused>(input[i], c[i]));
 }
 
-template <FilterType kind, bool withEqualiser, typename Coefficients>
-MORVEL_WIDE_LANES void wideRecursionLoop(Chain<kind>& chain, const float* input, const Coefficients* c, float* out,
+template <typename Chain, typename Coefficients>
+MORVEL_WIDE_LANES void wideRecursionLoop(Chain& chain, const float* input, const Coefficients* c, float* out,
                                          int count) {
-  recursionLoop<kind, withEqualiser, lanes::Four::kFused>(chain, input, c, out, count);
+  recursionLoop<lanes::Four::kFused>(chain, input, c, out, count);
 }
 
-template <FilterType kind, bool withEqualiser>
+template <FilterType kind, StageSet recursing>
 void chainBenchmark(benchmark::State& state, const Recording& r, int block) {
   const ParameterSnapshot v(r.program);
   const auto coefficients = coefficientsOf<kind>(r, v);
-  Chain<kind> chain(v);
+  Chain<kind, recursing> chain(v);
   const bool wide = haveWideLanes();
   std::vector<float> out(block);
   int position = 0;
@@ -136,9 +141,9 @@ void chainBenchmark(benchmark::State& state, const Recording& r, int block) {
     const float* input = r.input.data() + position;
     const auto* c = coefficients.data() + position;
     if (wide)
-      wideRecursionLoop<kind, withEqualiser>(chain, input, c, out.data(), block);
+      wideRecursionLoop(chain, input, c, out.data(), block);
     else
-      recursionLoop<kind, withEqualiser, lanes::Two::kFused>(chain, input, c, out.data(), block);
+      recursionLoop<lanes::Two::kFused>(chain, input, c, out.data(), block);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     position += block;
@@ -147,12 +152,26 @@ void chainBenchmark(benchmark::State& state, const Recording& r, int block) {
   reportPerFrame(state, block);
 }
 
-template <FilterType kind>
+template <FilterType kind, StageSet recursing>
 void registerChain(const std::string& name, const Recording* r, int block) {
-  const bool withEqualiser = ParameterSnapshot(r->program).eqOn == 1.0f;
-  const auto run = withEqualiser ? chainBenchmark<kind, true> : chainBenchmark<kind, false>;
   benchmark::RegisterBenchmark(benchmarkName(kChainColumn, name, block).c_str(),
-                               [=](benchmark::State& state) { run(state, *r, block); });
+                               [=](benchmark::State& state) { chainBenchmark<kind, recursing>(state, *r, block); });
+}
+
+// One chain per filter type and set of stages the recursion can take, as
+// the engine has one chunk run for each.
+constexpr int kSets = ChainBehindFilter::kRecursionSetCount;
+using Registration = void (*)(const std::string&, const Recording*, int);
+template <int... i>
+constexpr auto registrations(std::integer_sequence<int, i...>) {
+  return std::array<Registration, sizeof...(i)>{
+      &registerChain<FilterType(i / kSets), ChainBehindFilter::kRecursionSets[i % kSets]>...};
+}
+constexpr auto kRegistrations = registrations(std::make_integer_sequence<int, kNumFilterTypes * kSets>{});
+
+Registration registrationFor(const Recording& r) {
+  const StageSet recursing = ChainBehindFilter::inRecursion(ChainBehindFilter::stagesOn(ParameterSnapshot(r.program)));
+  return kRegistrations[r.kind * kSets + ChainBehindFilter::recursionSetIndex(recursing)];
 }
 
 }  // namespace
@@ -162,20 +181,6 @@ void registerChainBenchmarks() {
   for (const EffectCase& c : effectCases()) {
     recordings.push_back(std::make_unique<Recording>(c));
     const Recording* r = recordings.back().get();
-    for (int block : kBlockSizes) {
-      switch (r->kind) {
-        case kLadderFilter:
-          registerChain<kLadderFilter>(c.name, r, block);
-          break;
-        case kFuseFilter:
-          registerChain<kFuseFilter>(c.name, r, block);
-          break;
-        case kResonatorFilter:
-          registerChain<kResonatorFilter>(c.name, r, block);
-          break;
-        case kNumFilterTypes:
-          break;
-      }
-    }
+    for (int block : kBlockSizes) registrationFor(*r)(c.name, r, block);
   }
 }
