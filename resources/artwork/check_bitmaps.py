@@ -14,17 +14,21 @@ import os
 import struct
 import sys
 
+import record
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_DIR = os.path.normpath(os.path.join(HERE, "..", "bitmaps"))
 WHITE = (255, 255, 255)
 
+# Each knob strip's images, one per step of the stepped knobs, each 31 x 31.
+KNOB_IMAGE = 31
+STRIPS = {128: 140, 130: len(record.WAVEFORMS), 131: len(record.FILTER_TYPES)}
 SIZES = {118: (620, 177), 119: (13, 20), 120: (13, 20), 121: (13, 20), 122: (13, 16),
-         123: (13, 20), 124: (9, 7), 125: (9, 8), 126: (8, 14), 128: (31, 4340),
-         130: (31, 155), 131: (31, 93), 132: (318, 113),
+         123: (13, 20), 124: (9, 7), 125: (9, 8), 126: (8, 14), 132: (318, 113),
          # The LV2 UI's strip below the panel, its stereo group and its lit
          # division cells.
          500: (620, 55), 501: (161, 43), 502: (434, 16)}
-STRIPS = {128: 140, 130: 5, 131: 3}
+SIZES.update({bid: (KNOB_IMAGE, KNOB_IMAGE * images) for bid, images in STRIPS.items()})
 # Rows of each handle or marker that lie inside its slider's own rectangle
 # and are not shared with a neighbouring view; the rest must stay clear.
 VISIBLE_ROWS = {119: range(0, 20), 120: range(0, 20), 121: range(0, 20), 123: range(0, 20),

@@ -4,8 +4,10 @@
     python3 resources/artwork/draw_bitmaps.py [output folder]
 
 The output folder defaults to resources/bitmaps. Every picture is computed
-from the constants below, so the same program gives the same bytes on every
-run. Each is drawn twice: at the panel's own size as <id>.bmp, and at twice
+from the constants below and the steps the code names (record.py: the
+parameter record's waveforms and filter types, the Division port's labels),
+so the same program gives the same bytes on every run. Each is drawn twice:
+at the panel's own size as <id>.bmp, and at twice
 that resolution for HiDPI screens as <id + 1000>.bmp, from the same shapes
 and fonts (not by doubling pixels). The constants are in the panel's own
 pixels; SCALE turns them into the pixels of the picture being drawn. Pure white is the GUI kit's transparent colour: knob and slider-handle
@@ -14,7 +16,6 @@ inside the visible part of a picture.
 """
 import math
 import os
-import re
 import struct
 import sys
 
@@ -25,6 +26,8 @@ except ImportError:
     if os.path.exists("/usr/bin/python3") and sys.executable != "/usr/bin/python3":
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
+
+import record
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "bitmaps"))
@@ -86,8 +89,21 @@ HEADER = (258, 4, 615, 42)
 COLUMNS = [(258, 46, 381, 163), (386, 46, 517, 163), (522, 46, 615, 163)]
 DIVIDER_Y = 100
 
-WAVES = ["SINE", "TRI", "SAW", "RSAW", "SQR"]
-FILTER_TYPES = ["RESO", "FUSE", "LADDER"]
+# Each step's caption beside its knob, by the record's name for the step;
+# the steps and their order are the record's.
+CAPTIONS = {"Sine": "SINE", "Triangle": "TRI", "Saw": "SAW", "Rev-Saw": "RSAW", "Square": "SQR",
+            "Resonator": "RESO", "Fuse": "FUSE", "Ladder": "LADDER"}
+
+
+def captions(names):
+    missing = [n for n in names if n not in CAPTIONS]
+    if missing:
+        raise SystemExit("draw_bitmaps: no caption for %s" % ", ".join(missing))
+    return [CAPTIONS[n] for n in names]
+
+
+WAVES = captions(record.WAVEFORMS)
+FILTER_TYPES = captions(record.FILTER_TYPES)
 
 
 def font(bold, size):
@@ -367,16 +383,21 @@ def knob_centre(name):
 LABEL_X = 309
 
 
-# Labels beside the stepped knobs: (text, left x, baseline); the pointer aims
-# at the middle of each label's left end.
+# Labels beside the stepped knobs: (text, left x, baseline), spaced evenly
+# about the knob's centre; the pointer aims at the middle of each label's
+# left end.
+def stepped_labels(knob, texts, spacing):
+    cy = knob_centre(knob)[1]
+    middle = (len(texts) - 1) / 2
+    return [(t, LABEL_X, int(cy + (k - middle) * spacing + 3)) for k, t in enumerate(texts)]
+
+
 def wave_labels():
-    cy = knob_centre("lfotype")[1]
-    return [(t, LABEL_X, int(cy + (k - 2) * 8 + 3)) for k, t in enumerate(WAVES)]
+    return stepped_labels("lfotype", WAVES, 8)
 
 
 def filter_labels():
-    cy = knob_centre("filter")[1]
-    return [(t, LABEL_X, int(cy + (k - 1) * 14 + 3)) for k, t in enumerate(FILTER_TYPES)]
+    return stepped_labels("filter", FILTER_TYPES, 14)
 
 
 def label_aim(label):
@@ -519,7 +540,9 @@ def waveform_points(kind, x0, y0):
         return [(x0, lo), (x0, hi), (x0 + 6, hi), (x0 + 6, lo), (x0 + 12, lo), (x0 + 12, hi)]
     if kind == "TRI":
         return [(x0, mid), (x0 + 3, hi), (x0 + 9, lo), (x0 + 12, mid)]
-    return [(x0 + t, y0 + 2 - round(2 * math.sin(math.pi * t / 6))) for t in range(13)]
+    if kind == "SINE":
+        return [(x0 + t, y0 + 2 - round(2 * math.sin(math.pi * t / 6))) for t in range(13)]
+    raise SystemExit("draw_bitmaps: no icon for the waveform %s" % kind)
 
 
 def draw_wave_icons(img):
@@ -653,22 +676,10 @@ DIVISION_ROW = (13, 184, 447, 200)   # one cell per division, 31 wide
 PHASE_KNOB = (574, 171)
 PHASE_DISPLAY = (500, 190, 544, 197)  # right-aligned degrees; the sign follows
 STRIP_GREY = 237                      # the groups' fill, flat
-PORTS_H = os.path.normpath(os.path.join(HERE, "..", "..", "lv2", "ports.h"))
-
-
-def division_labels():
-    """The Division port's labels, in the order of its scale points, as the
-    plug-in's port table gives them."""
-    with open(PORTS_H) as f:
-        source = f.read()
-    table = source[source.index("kDivisions[] = {"):]
-    table = table[:table.index("};")]
-    return re.findall(r'\{[0-9.]+f, \d+, \d+, "([^"]+)"\}', table)
-
 
 def division_cells():
     x0, y0, x1, y1 = DIVISION_ROW
-    labels = division_labels()
+    labels = record.DIVISIONS
     width = (x1 - x0) // len(labels)
     assert width * len(labels) == x1 - x0, "the division row does not split into equal cells"
     return [(label, (x0 + i * width, y0, x0 + (i + 1) * width, y1)) for i, label in enumerate(labels)]
