@@ -23,6 +23,18 @@ for preset in win32 win64; do
   echo "$preset: built and tested in $(( $(date +%s) - start )) s"
 done
 
+# A cross build with no wine to run its programs builds its bank tool for
+# this machine: its plug-in folder still holds the library and the same
+# factory bank the win64 build wrote under wine.
+start=$(date +%s)
+bare=build/win64-no-emulator
+cmake -S . -B "$bare" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/tests/windows/toolchain-win64-no-emulator.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_BUILD_TESTS=OFF
+cmake --build "$bare"
+[ -f "$bare/plugin-out/morvel.dll" ] || { echo "no emulator: no morvel.dll in the plug-in folder"; exit 1; }
+cmp "$bare/plugin-out/LKH-morvel-default.fxb" build/win64/plugin-out/LKH-morvel-default.fxb
+echo "win64 without an emulator: whole plug-in folder in $(( $(date +%s) - start )) s"
+
 # Both installers (their CTest runs built them) on one 64-bit Windows, in
 # the win64 prefix.
 start=$(date +%s)
