@@ -118,6 +118,14 @@ std::vector<float> hostedRender(const std::vector<float>& input, int channels, f
   return output;
 }
 
+// The number of parameters the plug-in reports to a host.
+int hostedParameterCount() {
+  PluginLibrary library(MORVEL_PLUGIN_PATH);
+  TestHost host;
+  EffectHandle effect(host.createEffect(library.entry()));
+  return effect.get()->numParams;
+}
+
 // The names in a folder, sorted: what a user would find there.
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -353,6 +361,7 @@ TEST_F(RenderTool, EveryMistakeExitsAsHelpSaysWithOneLineAndWritesNothing) {
     std::string reason;
     int status;
   };
+  const std::string pastLast = std::to_string(hostedParameterCount());  // the first index past the parameters
   const Case cases[] = {
       {"missing.wav -o out.wav", "cannot read missing.wav", kFailedRender},
       {"text.wav -o out.wav", "cannot read text.wav", kFailedRender},
@@ -360,7 +369,7 @@ TEST_F(RenderTool, EveryMistakeExitsAsHelpSaysWithOneLineAndWritesNothing) {
       {"in.wav -o out.wav --set Mix=loud", "'loud' is not a number", kBadCommandLine},
       {"in.wav -o out.wav --set Mix=nan", "'nan' is not a number", kBadCommandLine},
       {"in.wav -o out.wav --set Mix", "not NAME=VALUE", kBadCommandLine},
-      {"in.wav -o out.wav --set 18=0.5", "no parameter with index 18", kBadCommandLine},
+      {"in.wav -o out.wav --set " + pastLast + "=0.5", "no parameter with index " + pastLast, kBadCommandLine},
       {"in.wav -o out.wav --set Cutoff=100", "100 is out of range 0..1", kBadCommandLine},
       {"in.wav -o out.wav --set Cutoff=-1", "-1 is out of range 0..1", kBadCommandLine},
       {"in.wav -o out.wav --set Cutoff=2", "2 is out of range 0..1", kBadCommandLine},
