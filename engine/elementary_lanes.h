@@ -18,16 +18,29 @@ inline Doubles settledWhereOpen(Doubles arguments, Doubles values, int open, flo
   return Lanes::loadFloats(out);
 }
 
+// The decided lanes' doubles round to normal floats, or are floats already
+// (a sine at a tiny phase is the phase), as the settled lanes are.
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline Doubles lfoSinesInLanes(Doubles phases) {
   const KernelResult<Lanes> result = sineKernel<Lanes>(phases);
   const int open = result.unsettled;
-  return open ? settledWhereOpen<Lanes>(phases, result.values, open, settledLfoSine) : r32(result.values);
+  return open ? settledWhereOpen<Lanes>(phases, result.values, open, settledLfoSine) : r32Normal(result.values);
+}
+
+// The cotangents before their rounding to float, for a pass that stores
+// them (which rounds them), with the lanes the fast path left open added to
+// `opened`: where it left none, every cotangent lies in the domain's range.
+template <typename Lanes, typename Doubles = typename Lanes::Doubles>
+inline Doubles resonatorCotangentsToRound(Doubles f, int& opened) {
+  const KernelResult<Lanes> result = cotangentKernel<Lanes>(f);
+  const int open = result.unsettled;
+  opened |= open;
+  return open ? settledWhereOpen<Lanes>(f, result.values, open, settledResonatorCotangent) : result.values;
 }
 
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline Doubles resonatorCotangentsInLanes(Doubles f) {
-  const KernelResult<Lanes> result = cotangentKernel<Lanes>(f);
-  const int open = result.unsettled;
-  return open ? settledWhereOpen<Lanes>(f, result.values, open, settledResonatorCotangent) : r32(result.values);
+  int opened = 0;
+  const Doubles values = resonatorCotangentsToRound<Lanes>(f, opened);
+  return opened ? values : r32Normal(values);
 }

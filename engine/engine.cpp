@@ -347,6 +347,17 @@ void storeCoefficients(ChunkCoefficients& target, int i, Doubles argument, const
   storeLanes<Lanes>(target, i, Filter::coefficients(argument, tuningOf<Filter>(block)));
 }
 
+// The same from cotangents in the range where the filter's roundings may
+// take r32Normal (normal).
+template <FilterType kind, typename Lanes, bool normal, typename Block>
+void storeCoefficientsFrom(ChunkCoefficients& target, const float* cotangents, int count, const Block& block) {
+  using Filter = FilterAt<kind>;
+  for (int i = 0; i < count; i += Lanes::kWidth) {
+    const auto k = Lanes::loadFloats(cotangents + i);
+    storeLanes<Lanes>(target, i, Filter::template coefficients<decltype(k), normal>(k, tuningOf<Filter>(block)));
+  }
+}
+
 // One set of a filter's coefficients from the chunk's columns.
 template <typename Coefficients, std::size_t... k>
 Coefficients coefficientsAt(const ChunkCoefficients& c, int j, std::index_sequence<k...>) {
@@ -404,15 +415,22 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
   const int count = chunk.count;
   float targets[kChunkSpace];
   if (block.sweeping) {
+    const ParameterSnapshot& v = block.values;
     float* values = chunk.lfoValues;
     if (block.sine) {
+      // The sine's values go straight on to the targets; the LFO keeps the last.
+      typename Lanes::Doubles sines{};
+      for (int i = 0; i < count; i += N) {
+        sines = lfoSinesInLanes<Lanes>(Lanes::loadFloats(chunk.phases + i));
+        Lanes::storeFloats(targets + i, unroundedCutoffTarget(sines, v.minFreq, v.maxFreq));
+      }
+      float lastGroup[N];
+      Lanes::storeFloats(lastGroup, sines);
+      oscillator.lfoValue = lastGroup[(count - 1) % N];
+    } else {
       for (int i = 0; i < count; i += N)
-        Lanes::storeFloats(values + i, lfoSinesInLanes<Lanes>(Lanes::loadFloats(chunk.phases + i)));
-      oscillator.lfoValue = values[count - 1];
+        Lanes::storeFloats(targets + i, unroundedCutoffTarget(Lanes::loadFloats(values + i), v.minFreq, v.maxFreq));
     }
-    const ParameterSnapshot& v = block.values;
-    for (int i = 0; i < count; i += N)
-      Lanes::storeFloats(targets + i, cutoffTarget(Lanes::loadFloats(values + i), v.minFreq, v.maxFreq));
     chunk.cutoff = targets[count - 1];
   } else {
     for (int i = 0; i < count; ++i) targets[i] = chunk.cutoff;
@@ -420,13 +438,18 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
   glide.run(targets, count, chunk.glided);
   padToLanes(chunk.glided, count);
   if constexpr (FilterAt<kind>::kFromCotangent) {
+    using Filter = FilterAt<kind>;
     float f[kChunkSpace], k[kChunkSpace];
     for (int i = 0; i < count; i += N)
-      Lanes::storeFloats(f + i, FilterAt<kind>::frequency(Lanes::loadFloats(chunk.glided + i)));
+      Lanes::storeFloats(f + i, Filter::unroundedFrequency(Lanes::loadFloats(chunk.glided + i)));
+    int opened = 0;
     for (int i = 0; i < count; i += N)
-      Lanes::storeFloats(k + i, resonatorCotangentsInLanes<Lanes>(Lanes::loadFloats(f + i)));
-    for (int i = 0; i < count; i += N)
-      storeCoefficients<kind, Lanes>(chunk.coefficients, i, Lanes::loadFloats(k + i), block);
+      Lanes::storeFloats(k + i, resonatorCotangentsToRound<Lanes>(Lanes::loadFloats(f + i), opened));
+    // No lane left open: every frequency lay in the cotangent's domain.
+    if (opened == 0 && Filter::normalFor(tuningOf<Filter>(block)))
+      storeCoefficientsFrom<kind, Lanes, true>(chunk.coefficients, k, count, block);
+    else
+      storeCoefficientsFrom<kind, Lanes, false>(chunk.coefficients, k, count, block);
   } else {
     for (int i = 0; i < count; i += N)
       storeCoefficients<kind, Lanes>(chunk.coefficients, i, Lanes::loadFloats(chunk.glided + i), block);

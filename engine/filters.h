@@ -176,20 +176,33 @@ struct BasicResonatorFilter {
   // Whether the coefficients take the cotangent of frequency(c) rather than the cutoff c.
   static constexpr bool kFromCotangent = true;
 
-  // The frequency coefficient, whose cotangent k the coefficients take.
+  // The frequency coefficient, whose cotangent k the coefficients take;
+  // unrounded, for a pass that stores it as a float (which rounds it).
+  template <typename Real>
+  static Real unroundedFrequency(Real c) {
+    return c * double(0.17f) + double(0.008f);
+  }
   template <typename Real>
   static Real frequency(Real c) {
-    return r32(c * double(0.17f) + double(0.008f));
+    return r32(unroundedFrequency(c));
   }
 
-  template <typename Real>
+  // With k from 3.48 to 79.6 (the cotangents of the frequencies of the
+  // cotangent's domain) and d in 0..1, every value below rounds to a normal
+  // float: a0 lies within 1.5e-4..0.08, kk within 12..6400, b1 within
+  // -2..-1.3 and b2 within 0.5..1. So they may take r32Normal (`normal`),
+  // and a0 + a0 is a float already.
+  static bool normalFor(const Tuning& tuning) { return tuning.d >= 0 && tuning.d <= 1; }
+
+  template <typename Real, bool normal = false>
   static ResonatorCoefficients<Real> coefficients(Real k, const Tuning& tuning) {
+    const auto round = [](Real v) { return normal ? r32Normal(v) : r32(v); };
     const double d = tuning.d;
-    const Real a0 = r32(1 / (k * k + k * d + 1));
-    const Real a1 = r32(a0 + a0);
-    const Real kk = r32(k * k);
-    const Real b1 = r32((1 - kk) * a0 * 2);
-    const Real b2 = r32(((1 - d * k) + kk) * a0);
+    const Real a0 = round(1 / (k * k + k * d + 1));
+    const Real a1 = normal ? a0 + a0 : r32(a0 + a0);
+    const Real kk = round(k * k);
+    const Real b1 = round((1 - kk) * a0 * 2);
+    const Real b2 = round(((1 - d * k) + kk) * a0);
     return {a0, a1, b1, b2};
   }
 

@@ -149,6 +149,19 @@ MORVEL_WIDE_TARGET inline lanes::Four::Doubles r32(lanes::Four::Doubles value) {
 }
 #endif
 
+// r32 for a value known to round to a normal float (or to be a float
+// already, zero included, not an infinity): Veltkamp's splitting, which
+// rounds a double to 24 significant bits, to nearest with ties to even, in
+// three operations. For lanes they spread over more ports than the two
+// conversions, which share one and bound the passes that round a lot.
+inline double r32Normal(double value) { return r32(value); }
+template <typename Doubles>
+inline Doubles r32Normal(Doubles value) {
+  constexpr double kSplitter = 0x1p29 + 1;  // splits off the 29 bits a float drops
+  const Doubles scaled = value * kSplitter;
+  return scaled + (value - scaled);
+}
+
 inline double select(bool condition, double whenTrue, double whenFalse) { return condition ? whenTrue : whenFalse; }
 template <typename Masks, typename Doubles>
 inline Doubles select(Masks condition, Doubles whenTrue, Doubles whenFalse) {

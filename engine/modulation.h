@@ -112,7 +112,8 @@ struct Lfo {
     int start = 0;
     for (int f = 0; f <= fired; ++f) {
       const int end = f < fired ? firings[f] : count;
-      lfoPhase = phasesFrom(lfoPhase, phaseIncrement, end - start, phases + start, next + start);
+      lfoPhase = phasesFrom(lfoPhase, phaseIncrement, end - start, phases + start);
+      advancesOf(phases + start, end - start, lfoPhase, next + start);
       if (f < fired) lfoPhase = 0;
       start = end;
     }
@@ -160,22 +161,27 @@ struct Lfo {
   // lies halfway between two; and the phases form an exact arithmetic
   // progression until one reaches the binade's end or wraps. Such a run is
   // filled in at once, the advance after it taken alone.
-  static float phasesFrom(float phase, double increment, int count, float* phases, float* next) {
+  static float phasesFrom(float phase, double increment, int count, float* phases) {
     for (int i = 0; i < count;) {
       const Progression run = progression(phase, increment, count - i);
-      for (int k = 0; k < run.length; ++k) {
-        phases[i + k] = static_cast<float>(phase + k * run.step);
-        next[i + k] = static_cast<float>(phase + (k + 1) * run.step);
-      }
+      for (int k = 0; k < run.length; ++k) phases[i + k] = static_cast<float>(phase + k * run.step);
       if (run.length > 0) {
         i += run.length;
-        phase = next[i - 1];
+        phase = static_cast<float>(phase + run.length * run.step);
         continue;
       }
-      phases[i] = phase;
-      phase = next[i++] = advanced(phase, increment);
+      phases[i++] = phase;
+      phase = advanced(phase, increment);
     }
     return phase;
+  }
+
+  // The phase after each of count advances: the next one's phase before
+  // its own, the last one's where the advances left it.
+  static void advancesOf(const float* phases, int count, float last, float* next) {
+    if (count == 0) return;
+    for (int i = 0; i + 1 < count; ++i) next[i] = phases[i + 1];
+    next[count - 1] = last;
   }
 
   struct Progression {
@@ -258,10 +264,15 @@ struct Lfo {
   }
 };
 
-// The LFO's value mapped onto the Min-Freq..Max-Freq range, unclamped.
+// The LFO's value mapped onto the Min-Freq..Max-Freq range, unclamped;
+// unrounded, for a pass that stores it as a float (which rounds it).
+template <typename Real>
+inline Real unroundedCutoffTarget(Real lfoValue, float minFreq, float maxFreq) {
+  return (double(maxFreq) - minFreq) * ((lfoValue + 1) * 0.5) + minFreq;
+}
 template <typename Real>
 inline Real cutoffTarget(Real lfoValue, float minFreq, float maxFreq) {
-  return r32((double(maxFreq) - minFreq) * ((lfoValue + 1) * 0.5) + minFreq);
+  return r32(unroundedCutoffTarget(lfoValue, minFreq, maxFreq));
 }
 
 inline float cutoffTarget(float lfoValue, float minFreq, float maxFreq) {
