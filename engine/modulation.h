@@ -318,9 +318,12 @@ struct Glide {
 
  private:
   // A step lands on its target when the two are near, or when a glide left
-  // outside the range meets one inside.
+  // outside the range meets one inside. All in float, which the loop above
+  // takes in lanes of floats: the float difference is the double one
+  // rounded to float (a double has more than twice a float's precision, so
+  // rounding twice gives what rounding once does), and kStep is a float.
   static bool landsOn(float from, float target) {
     const bool fromInRange = (from >= 0) & (from <= 1), targetInRange = (target >= 0) & (target <= 1);
-    return (!fromInRange & targetInRange) | !(magnitude(r32(double(from) - target)) > kStep);
+    return (!fromInRange & targetInRange) | !(magnitude(from - target) > static_cast<float>(kStep));
   }
 };
