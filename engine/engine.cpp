@@ -650,7 +650,7 @@ class AudioEngine::Behind {
   void group(int i) {
     constexpr int N = Lanes::kWidth;
     const int count = chunk.count, lanes = count - i < N ? count - i : N;
-    const Doubles draws = block.replacing ? drawsFor(i, lanes) : Doubles{};
+    const Doubles dither = block.replacing ? ditherFor(i, lanes) : Doubles{};
     if (!inLanes) return;
     int overflows = 0;
     const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes, overflows);
@@ -660,14 +660,19 @@ class AudioEngine::Behind {
     const Doubles x = Lanes::loadFloats(chunk.input + i);
     const float mix = block.values.mix;
     if (block.replacing)
-      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, mix, draws));
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMixWith(x, wetSignal, mix, dither));
     else
       storeSaturated<Lanes>(chunk.output + i,
                             OutputStage::accumulatingMix(x, wetSignal, mix, Lanes::loadFloats(chunk.outputBefore + i)));
   }
 
+  // This run's dither is the one `source` draws for each group just before
+  // it: two engines whose noise sources stand at the same state draw the
+  // same.
+  void ditherAs(const Behind& source) { ditherSource = &source; }
+
   void finish() {
-    engine.output.noise = noise;
+    engine.output.noise = ditherSource ? ditherSource->noise : noise;
     if (!inLanes || stopped) return runSerially();
     ChainBehindFilter::forEachPlace([&]<int... s>(std::integer_sequence<int, s...>) {
       ((block.behind >> s & 1 ? std::get<s>(forms).finish() : void()), ...);
@@ -676,6 +681,12 @@ class AudioEngine::Behind {
   }
 
  private:
+  Doubles ditherFor(int i, int lanes) {
+    if (ditherSource) return ditherSource->lastDither;
+    lastDither = OutputStage::ditherOf<Doubles>(drawsFor(i, lanes));
+    return lastDither;
+  }
+
   // The dither's draws for a group, kept for the sample-by-sample fallback.
   Doubles drawsFor(int i, int lanes) {
     constexpr int N = Lanes::kWidth;
@@ -718,12 +729,13 @@ class AudioEngine::Behind {
   // need; the noise drawn for the lanes serves again.
   void runSerially() {
     const float mix = block.values.mix;
+    const std::int32_t* draws = ditherSource ? ditherSource->chunk.draws : chunk.draws;
     double wetSignal = engine.wet;
     for (int i = 0; i < chunk.count; ++i) {
       wetSignal = clipWet(ChainBehindFilter::run(block.behind, engine.stages, chunk.signal[i], block.tunings));
       const float x = chunk.input[i];
       chunk.output[i] =
-          saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, mix, chunk.draws[i])
+          saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, mix, draws[i])
                                           : OutputStage::accumulatingMix<double>(x, wetSignal, mix, chunk.outputBefore[i]));
     }
     engine.wet = static_cast<float>(wetSignal);
@@ -733,6 +745,8 @@ class AudioEngine::Behind {
   const Block& block;
   Chunk& chunk;
   NoiseSource noise;
+  const Behind* ditherSource = nullptr;
+  Doubles lastDither{};
   Forms forms;
   bool inLanes;
   int stopped = 0;
@@ -773,7 +787,8 @@ MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chun
 
 // Two chunks of the same kind and length as one pipeline: each group's
 // samples of the two recursions in turn, then the stages behind each; a
-// shared modulation prepared once.
+// shared modulation prepared once, and the dither of two noise sources at
+// the same state (as a stereo plug-in's channels are) drawn once.
 template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
@@ -786,6 +801,7 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
   using Chain = Recursion<kind, recursing, Lanes::kFused>;
   Chain one(first.engine, first.block, first.chunk), two(second.engine, second.block, second.chunk);
   Behind<Lanes> oneBehind(first.engine, first.block, first.chunk), twoBehind(second.engine, second.block, second.chunk);
+  if (sameBytes(first.engine.output.noise, second.engine.output.noise)) twoBehind.ditherAs(oneBehind);
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;
     if (i + N <= count) {

@@ -118,9 +118,19 @@ struct OutputStage {
   // noise source's draw.
   template <typename Real, typename Draw>
   static Real replacingMix(Real x, Real wet, float mix, Draw r) {
-    const double m = mix;
+    return replacingMixWith(x, wet, mix, ditherOf<Real>(r));
+  }
+
+  // The dither a draw adds, and the sum it goes into.
+  template <typename Real, typename Draw>
+  static Real ditherOf(Draw r) {
     const Real noise = r;
-    return (1 - m) * x + (noise / 32767) * kNoiseScale + m * wet;
+    return (noise / 32767) * kNoiseScale;
+  }
+  template <typename Real>
+  static Real replacingMixWith(Real x, Real wet, float mix, Real dither) {
+    const double m = mix;
+    return (1 - m) * x + dither + m * wet;
   }
 
   template <typename Real>

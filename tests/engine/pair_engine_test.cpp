@@ -2,7 +2,8 @@
 // other, bit for bit: linked (one detection signal, the second channel's
 // modulation taken from the first), with the second LFO read ahead (its
 // trigger and LFO phase taken from the first), driven
-// from outside, unlinked, and with the two records on different filters.
+// from outside, unlinked, and with the two records on different filters;
+// with the dither drawn once for both, or not where the two stand apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct PairCase {
   float secondOffset;  // degrees the second LFO reads ahead
   double drivenIncrement;  // 0: the LFO runs from Lfo-Freq
   float secondFilter;      // below 0: as the first
+  std::int32_t secondLead = 0;  // samples the second runs alone first, its dither then on another draw
 };
 
 constexpr std::int32_t kLength = 12000;
@@ -57,6 +59,11 @@ void render(Channel (&channels)[2], const PairCase& c, bool paired) {
   if (c.secondFilter >= 0) channels[1].program.filter = c.secondFilter;
   channels[1].engine.setLfoPhaseOffset(c.secondOffset);
   std::vector<float> spare(kLength);
+  if (c.secondLead > 0) {
+    std::vector<float> lead(c.secondLead);
+    channels[1].engine.process(channels[1].program, {input[1].data(), lead.data(), spare.data(), c.secondLead}, true,
+                               44100, channels[1]);
+  }
   constexpr std::int32_t kPlan[] = {256, 1, 37, 700, 64, 3, 512, 255};
   const float* detection = c.linked ? louder.data() : nullptr;
   for (std::int32_t done = 0, n = 0; done < kLength; ++n) {
@@ -78,10 +85,11 @@ void render(Channel (&channels)[2], const PairCase& c, bool paired) {
 
 TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
   const Settings sweep = {{kDetectVol, 0.3f}, {kDetectRel, 0.01f}, {kLfoFreq, 0.5f}, {kMinFreq, 0.1f}, {kMaxFreq, 0.9f}};
-  Settings fuse = sweep, ladder = sweep, standing = sweep;
+  Settings fuse = sweep, ladder = sweep, standing = sweep, overflowing = sweep;
   fuse.insert(fuse.end(), {{kFilter, 0.5f}, {kRedOn, 1}, {kRed, 0.3f}, {kEqOn, 1}, {kEqFreq, 0.4f}, {kLfoType, 0.75f}});
   ladder.insert(ladder.end(), {{kFilter, 1}, {kIntOn, 0}, {kLfoType, 0.25f}, {kResonance, 0.9f}});
   standing.insert(standing.end(), {{kLfoFreq, 0}, {kCutoff, 0.3f}});
+  overflowing.insert(overflowing.end(), {{kRedAmount, 3e38f}, {kInterpol, 3e38f}});  // the stages overflow
   const PairCase cases[] = {
       {"linked, the resonator", sweep, true, 0, 0, -1},
       {"linked, the fuse with every stage", fuse, true, 0, 0, -1},
@@ -93,6 +101,9 @@ TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
       {"linked, driven, the second LFO 180 degrees ahead", sweep, true, 180, 0.0123, -1},
       {"unlinked", fuse, false, 0, 0, -1},
       {"the second on another filter", sweep, true, 0, 0, 1},
+      {"linked, the second's dither a draw ahead", sweep, true, 0, 0, -1, 5},
+      {"unlinked, the second's dither a draw ahead", fuse, false, 0, 0, -1, 5},
+      {"linked, the stages run sample by sample", overflowing, true, 0, 0, -1},
   };
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.name);
