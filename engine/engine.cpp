@@ -652,18 +652,19 @@ class AudioEngine::Behind {
     const int count = chunk.count, lanes = count - i < N ? count - i : N;
     const Doubles dither = block.replacing ? ditherFor(i, lanes) : Doubles{};
     if (!inLanes) return;
-    int overflows = 0;
-    const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes, overflows);
-    stopped |= overflows & lanesWithin<Lanes>(count - i);
+    const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes);
+    // Each stage here hands a lane that is not finite on as not finite (its
+    // output adds its input in), so the last one's output shows every
+    // stage's overflow.
+    stopped |= Lanes::laneBits(notFinite(signal)) & lanesWithin<Lanes>(count - i);
     const Doubles wetSignal = clipWet(signal);
     Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
     const Doubles x = Lanes::loadFloats(chunk.input + i);
-    const float mix = block.values.mix;
     if (block.replacing)
-      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMixWith(x, wetSignal, mix, dither));
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, weights, dither));
     else
-      storeSaturated<Lanes>(chunk.output + i,
-                            OutputStage::accumulatingMix(x, wetSignal, mix, Lanes::loadFloats(chunk.outputBefore + i)));
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::accumulatingMix(x, wetSignal, weights,
+                                                                           Lanes::loadFloats(chunk.outputBefore + i)));
   }
 
   // This run's dither is the one `source` draws for each group just before
@@ -708,35 +709,33 @@ class AudioEngine::Behind {
   }
 
   // The group through each stage behind the filter that is on, in chain
-  // order, noting the lanes that overflow.
-  Doubles stagesInLanes(Doubles signal, int i, int lanes, int& overflows) {
+  // order.
+  Doubles stagesInLanes(Doubles signal, int i, int lanes) {
     ChainBehindFilter::forEachPlace([&]<int... s>(std::integer_sequence<int, s...>) {
-      (stageInLanes<s>(signal, i, lanes, overflows), ...);
+      (stageInLanes<s>(signal, i, lanes), ...);
     });
     return signal;
   }
 
   template <int s>
-  void stageInLanes(Doubles& signal, int i, int lanes, int& overflows) {
+  void stageInLanes(Doubles& signal, int i, int lanes) {
     if constexpr (!ChainBehindFilter::At<s>::kFeedsBack) {
-      if (!(block.behind >> s & 1)) return;
-      signal = std::get<s>(forms).group(signal, i, lanes);
-      overflows |= Lanes::laneBits(notFinite(signal));
+      if (block.behind >> s & 1) signal = std::get<s>(forms).group(signal, i, lanes);
     }
   }
 
   // The same, one sample after another, where the stages restart as they
   // need; the noise drawn for the lanes serves again.
   void runSerially() {
-    const float mix = block.values.mix;
     const std::int32_t* draws = ditherSource ? ditherSource->chunk.draws : chunk.draws;
     double wetSignal = engine.wet;
     for (int i = 0; i < chunk.count; ++i) {
       wetSignal = clipWet(ChainBehindFilter::run(block.behind, engine.stages, chunk.signal[i], block.tunings));
       const float x = chunk.input[i];
       chunk.output[i] =
-          saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, mix, draws[i])
-                                          : OutputStage::accumulatingMix<double>(x, wetSignal, mix, chunk.outputBefore[i]));
+          saturatingFloat(block.replacing ? OutputStage::replacingMix<double>(x, wetSignal, weights,
+                                                                              OutputStage::ditherOf<double>(draws[i]))
+                                          : OutputStage::accumulatingMix<double>(x, wetSignal, weights, chunk.outputBefore[i]));
     }
     engine.wet = static_cast<float>(wetSignal);
   }
@@ -744,6 +743,7 @@ class AudioEngine::Behind {
   AudioEngine& engine;
   const Block& block;
   Chunk& chunk;
+  const OutputStage::Weights weights{block.values.mix};
   NoiseSource noise;
   const Behind* ditherSource = nullptr;
   Doubles lastDither{};

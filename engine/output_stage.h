@@ -118,24 +118,31 @@ struct OutputStage {
   // noise source's draw.
   template <typename Real, typename Draw>
   static Real replacingMix(Real x, Real wet, float mix, Draw r) {
-    return replacingMixWith(x, wet, mix, ditherOf<Real>(r));
+    return replacingMix(x, wet, Weights(mix), ditherOf<Real>(r));
   }
 
-  // The dither a draw adds, and the sum it goes into.
+  template <typename Real>
+  static Real accumulatingMix(Real x, Real wet, float mix, Real held) {
+    return accumulatingMix(x, wet, Weights(mix), held);
+  }
+
+  // The same from the weights of the dry and the wet signal, 1 - M and M,
+  // worked out once for a block, and the dither a draw adds.
+  struct Weights {
+    explicit Weights(float mix) : dry(1 - double(mix)), wet(mix) {}
+    double dry, wet;
+  };
   template <typename Real, typename Draw>
   static Real ditherOf(Draw r) {
     const Real noise = r;
     return (noise / 32767) * kNoiseScale;
   }
   template <typename Real>
-  static Real replacingMixWith(Real x, Real wet, float mix, Real dither) {
-    const double m = mix;
-    return (1 - m) * x + dither + m * wet;
+  static Real replacingMix(Real x, Real wet, const Weights& weights, Real dither) {
+    return weights.dry * x + dither + weights.wet * wet;
   }
-
   template <typename Real>
-  static Real accumulatingMix(Real x, Real wet, float mix, Real held) {
-    const double m = mix;
-    return ((1 - m) * x + m * wet) + held;
+  static Real accumulatingMix(Real x, Real wet, const Weights& weights, Real held) {
+    return (weights.dry * x + weights.wet * wet) + held;
   }
 };
