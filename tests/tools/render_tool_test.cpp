@@ -123,7 +123,9 @@ int hostedParameterCount() {
   PluginLibrary library(MORVEL_PLUGIN_PATH);
   TestHost host;
   EffectHandle effect(host.createEffect(library.entry()));
-  return effect.get()->numParams;
+  const int count = effect.get()->numParams;
+  effect.close();
+  return count;
 }
 
 // The names in a folder, sorted: what a user would find there.
