@@ -160,14 +160,17 @@ struct Lfo {
   // rounded to the double spacing, then to the float spacing, unless that
   // lies halfway between two; and the phases form an exact arithmetic
   // progression until one reaches the binade's end or wraps. Such a run is
-  // filled in at once, the advance after it taken alone.
+  // filled in at once, the advance after it taken alone: in float, in lanes,
+  // since every term is a float, and so is every multiple of the step on the
+  // way (a multiple of the float spacing below the binade's width).
   static float phasesFrom(float phase, double increment, int count, float* phases) {
     for (int i = 0; i < count;) {
       const Progression run = progression(phase, increment, count - i);
-      for (int k = 0; k < run.length; ++k) phases[i + k] = static_cast<float>(phase + k * run.step);
+      const auto step = static_cast<float>(run.step);
+      for (int k = 0; k < run.length; ++k) phases[i + k] = phase + static_cast<float>(k) * step;
       if (run.length > 0) {
         i += run.length;
-        phase = static_cast<float>(phase + run.length * run.step);
+        phase = phase + static_cast<float>(run.length) * step;
         continue;
       }
       phases[i++] = phase;
