@@ -647,25 +647,14 @@ class AudioEngine::Behind {
         forms(formsFor(engine, block, chunk, std::make_integer_sequence<int, ChainBehindFilter::kCount>{})),
         inLanes(std::apply([](const auto&... form) { return (form.follows() && ...); }, forms)) {}
 
+  // A group of lanes from i on, which may reach past the chunk's end, or
+  // one that lies within it (every group of the pipeline two behind the
+  // recursion), where no test of the lanes within is left.
   void group(int i) {
     constexpr int N = Lanes::kWidth;
-    const int count = chunk.count, lanes = count - i < N ? count - i : N;
-    const Doubles dither = block.replacing ? ditherFor(i, lanes) : Doubles{};
-    if (!inLanes) return;
-    const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes);
-    // Each stage here hands a lane that is not finite on as not finite (its
-    // output adds its input in), so the last one's output shows every
-    // stage's overflow.
-    stopped |= Lanes::laneBits(notFinite(signal)) & lanesWithin<Lanes>(count - i);
-    const Doubles wetSignal = clipWet(signal);
-    Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
-    const Doubles x = Lanes::loadFloats(chunk.input + i);
-    if (block.replacing)
-      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, weights, dither));
-    else
-      storeSaturated<Lanes>(chunk.output + i, OutputStage::accumulatingMix(x, wetSignal, weights,
-                                                                           Lanes::loadFloats(chunk.outputBefore + i)));
+    groupOf(i, chunk.count - i < N ? chunk.count - i : N);
   }
+  void wholeGroup(int i) { groupOf(i, Lanes::kWidth); }
 
   // This run's dither is the one `source` draws for each group just before
   // it: two engines whose noise sources stand at the same state draw the
@@ -682,6 +671,24 @@ class AudioEngine::Behind {
   }
 
  private:
+  void groupOf(int i, int lanes) {
+    const Doubles dither = block.replacing ? ditherFor(i, lanes) : Doubles{};
+    if (!inLanes) return;
+    const Doubles signal = stagesInLanes(Lanes::loadFloats(chunk.signal + i), i, lanes);
+    // Each stage here hands a lane that is not finite on as not finite (its
+    // output adds its input in), so the last one's output shows every
+    // stage's overflow.
+    stopped |= Lanes::laneBits(notFinite(signal)) & lanesWithin<Lanes>(lanes);
+    const Doubles wetSignal = clipWet(signal);
+    Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
+    const Doubles x = Lanes::loadFloats(chunk.input + i);
+    if (block.replacing)
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, weights, dither));
+    else
+      storeSaturated<Lanes>(chunk.output + i, OutputStage::accumulatingMix(x, wetSignal, weights,
+                                                                           Lanes::loadFloats(chunk.outputBefore + i)));
+  }
+
   Doubles ditherFor(int i, int lanes) {
     if (ditherSource) return ditherSource->lastDither;
     lastDither = OutputStage::ditherOf<Doubles>(drawsFor(i, lanes));
@@ -768,11 +775,11 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
     const int i = g * N;
     if (i + N <= count) {
       recursion.template samples<N / 2>(i);
-      if (g >= kBehind) behind.group((g - kBehind) * N);
+      if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
       recursion.template samples<N / 2>(i + N / 2);
     } else {
       recursion.samples(i, count);
-      if (g >= kBehind) behind.group((g - kBehind) * N);
+      if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
     }
   }
   recursion.finish();
@@ -806,13 +813,13 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
     const int i = g * N;
     if (i + N <= count) {
       one.template samplesWith<N / 2>(two, shared, i);
-      if (g >= kBehind) oneBehind.group((g - kBehind) * N);
+      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
       one.template samplesWith<N / 2>(two, shared, i + N / 2);
-      if (g >= kBehind) twoBehind.group((g - kBehind) * N);
+      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
     } else {
       one.samplesWith(two, shared, i, count);
-      if (g >= kBehind) oneBehind.group((g - kBehind) * N);
-      if (g >= kBehind) twoBehind.group((g - kBehind) * N);
+      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
+      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
     }
   }
   one.finish();
