@@ -155,7 +155,8 @@ class AudioEngine::BlockRun {
 
   void store(int offset) {
     // The silent channel first: a host may hand one buffer for both.
-    if (block.replacing) std::memset(job.buffers.output1 + offset, 0, sizeof(float) * chunk.count);
+    if (block.replacing && job.buffers.output1)
+      std::memset(job.buffers.output1 + offset, 0, sizeof(float) * chunk.count);
     std::memcpy(job.buffers.output0 + offset, chunk.output, sizeof(float) * chunk.count);
   }
 

@@ -31,7 +31,7 @@ class FilterStateOwner {
 struct BlockBuffers {
   const float* input;  // channel 0
   float* output0;
-  float* output1;
+  float* output1;  // silent where replacing; none (null) for a format without it
   std::int32_t count;
 };
 

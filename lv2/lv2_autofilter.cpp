@@ -177,9 +177,9 @@ void Lv2AutoFilter::driveLfos(bool syncing) {
 void Lv2AutoFilter::runChannels(std::uint32_t at, std::int32_t count, bool linked) {
   if (linked) AudioEngine::louderOf(channel[0].input + at, channel[1].input + at, count, louder);
   const float* detection = linked ? louder : nullptr;
-  const BlockBuffers left{channel[0].input + at, channel[0].output + at, unusedChannel, count};
+  const BlockBuffers left{channel[0].input + at, channel[0].output + at, nullptr, count};
   if (channels == 1) return channel[0].engine.process(channel[0].program, left, true, sampleRate, channel[0], detection);
-  const BlockBuffers right{channel[1].input + at, channel[1].output + at, unusedChannel, count};
+  const BlockBuffers right{channel[1].input + at, channel[1].output + at, nullptr, count};
   AudioEngine::processPair(channel[0].engine, {channel[0].program, left, channel[0], detection}, channel[1].engine,
                            {channel[1].program, right, channel[1], detection}, true, sampleRate);
 }

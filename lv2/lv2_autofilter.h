@@ -52,9 +52,10 @@ class Lv2AutoFilter {
   void restore(const HeldCutoff* held);
 
  private:
-  // The most samples one engine call takes: its second output channel,
-  // which an LV2 channel has no use for, goes to a buffer of this size.
-  static constexpr std::int32_t kMostPerCall = 256;
+  // The most samples one engine call takes, the room of the buffer for a
+  // linked pair's louder channel: a host's usual block in one call, whose
+  // own work (the block's values, the runs chosen) then comes once.
+  static constexpr std::int32_t kMostPerCall = 1024;
 
   struct Channel final : FilterStateOwner {
     void clearFilterState() override { engine.clearFilterState(); }
@@ -105,6 +106,5 @@ class Lv2AutoFilter {
   TempoSync tempo;
   bool wasLinked = false;
 
-  float unusedChannel[kMostPerCall] = {};
   float louder[kMostPerCall] = {};
 };
