@@ -466,10 +466,13 @@ void AudioEngine::prepare(const Block& block, Chunk& chunk) {
 template <FilterType kind, StageSet recursing, bool fused>
 class AudioEngine::Recursion {
  public:
-  Recursion(AudioEngine& engine, const Block& block, Chunk& chunk)
+  // The coefficients are the chunk's own or, for a linked pair's second
+  // channel, the first's.
+  Recursion(AudioEngine& engine, const Block& block, Chunk& chunk, const ChunkCoefficients& coefficients)
       : engine(engine),
         block(block),
         chunk(chunk),
+        coefficients(coefficients),
         count(chunk.count),
         stride(chunk.stride),
         filter(engine.filters.filter<kind>().template as<double>()),
@@ -485,18 +488,27 @@ class AudioEngine::Recursion {
     for (int i = from; i < from + kCount; ++i) sample(i);
   }
 
-  // This recursion's samples and another's in turn, the other taking this
-  // one's coefficients where it shares them.
+  // This recursion's samples and another's in turn.
   template <int kCount>
-  void samplesWith(Recursion& other, bool sharing, int from) {
+  void samplesWith(Recursion& other, int from) {
 #pragma GCC unroll 4
-    for (int i = from; i < from + kCount; ++i) sampleWith(other, sharing, i);
+    for (int i = from; i < from + kCount; ++i) {
+      sample(i);
+      other.sample(i);
+    }
   }
-  void samplesWith(Recursion& other, bool sharing, int from, int to) {
-    for (int i = from; i < to; ++i) sampleWith(other, sharing, i);
+  void samplesWith(Recursion& other, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      sample(i);
+      other.sample(i);
+    }
   }
 
-  void sample(int i) { sample(i, coefficientsAt(i)); }
+  void sample(int i) {
+    const float u = filterInput(chunk.input[i]);
+    const double filtered = recur(u, ::coefficientsAt<FilterAt<kind>>(coefficients, i * stride));
+    chunk.signal[i] = static_cast<float>(ChainBehindFilter::run<fused>(kRecursing, stages, filtered, block.tunings));
+  }
 
   void finish() {
     padToLanes(chunk.signal, chunk.count);
@@ -506,20 +518,6 @@ class AudioEngine::Recursion {
 
  private:
   using Coefficients = typename FilterAt<kind>::template Coefficients<double>;
-
-  Coefficients coefficientsAt(int i) const { return ::coefficientsAt<FilterAt<kind>>(chunk.coefficients, i * stride); }
-
-  void sample(int i, const Coefficients& coefficients) {
-    const float u = filterInput(chunk.input[i]);
-    const double filtered = recur(u, coefficients);
-    chunk.signal[i] = static_cast<float>(ChainBehindFilter::run<fused>(kRecursing, stages, filtered, block.tunings));
-  }
-
-  void sampleWith(Recursion& other, bool sharing, int i) {
-    const Coefficients coefficients = coefficientsAt(i);
-    sample(i, coefficients);
-    other.sample(i, sharing ? coefficients : other.coefficientsAt(i));
-  }
 
   // The filter's recursion, with the block's tuning where it takes one.
   double recur(double u, const Coefficients& coefficients) {
@@ -534,6 +532,7 @@ class AudioEngine::Recursion {
   AudioEngine& engine;
   const Block& block;
   Chunk& chunk;
+  const ChunkCoefficients& coefficients;
   const int count, stride;
   FilterAt<kind> filter;
   StagesBehindFilter<double> stages;
@@ -770,7 +769,7 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
   constexpr int N = Lanes::kWidth, kBehind = 2;
   prepare<Lanes, kind>(block, chunk);
   const int count = chunk.count, groups = (count + N - 1) / N;
-  Recursion<kind, recursing, Lanes::kFused> recursion(*this, block, chunk);
+  Recursion<kind, recursing, Lanes::kFused> recursion(*this, block, chunk, chunk.coefficients);
   Behind<Lanes> behind(*this, block, chunk);
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;
@@ -807,18 +806,19 @@ void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
     second.engine.prepare<Lanes, kind>(second.block, second.chunk);
   const int count = first.chunk.count, groups = (count + N - 1) / N;
   using Chain = Recursion<kind, recursing, Lanes::kFused>;
-  Chain one(first.engine, first.block, first.chunk), two(second.engine, second.block, second.chunk);
+  Chain one(first.engine, first.block, first.chunk, first.chunk.coefficients),
+      two(second.engine, second.block, second.chunk, (shared ? first : second).chunk.coefficients);
   Behind<Lanes> oneBehind(first.engine, first.block, first.chunk), twoBehind(second.engine, second.block, second.chunk);
   if (sameBytes(first.engine.output.noise, second.engine.output.noise)) twoBehind.ditherAs(oneBehind);
   for (int g = 0; g < groups; ++g) {
     const int i = g * N;
     if (i + N <= count) {
-      one.template samplesWith<N / 2>(two, shared, i);
+      one.template samplesWith<N / 2>(two, i);
       if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
-      one.template samplesWith<N / 2>(two, shared, i + N / 2);
+      one.template samplesWith<N / 2>(two, i + N / 2);
       if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
     } else {
-      one.samplesWith(two, shared, i, count);
+      one.samplesWith(two, i, count);
       if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
       if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
     }
