@@ -95,11 +95,15 @@ inline float saturatingFloat(double value) {
 // One comparison decides: 32-bit x86 combines masks of 64-bit lanes in
 // general registers, through memory. |value| + 0 |value| is NaN for an
 // infinity or a NaN, which so pass unchanged, and |value| itself otherwise.
+// The size and the limit (the largest float with the value's sign) are the
+// value's bits with its sign bit cleared or put onto the largest float's.
 template <typename Lanes, typename Doubles>
 inline void storeSaturated(float* out, Doubles value) {
+  using Masks = decltype(value < value);
   constexpr double kLargest = std::numeric_limits<float>::max();
-  const Doubles size = value < 0 ? -value : value;
-  const Doubles limit = select(value > 0, Doubles{} + kLargest, Doubles{} - kLargest);
+  constexpr std::int64_t kSign = std::numeric_limits<std::int64_t>::min();
+  const Doubles size = Doubles(Masks(value) & ~kSign);
+  const Doubles limit = Doubles((Masks(value) & kSign) | Masks(Doubles{} + kLargest));
   Lanes::storeFloats(out, select(size + size * 0.0 > kLargest, limit, value));
 }
 

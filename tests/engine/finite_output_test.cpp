@@ -157,13 +157,21 @@ bool formulasGaveOut(const OverflowCase& c, bool replacing) {
   EngineRig rig;
   for (const Setting& s : c.settings) rig.set(s.index, s.value);
   Formulas formulas(c.settings);
-  bool formulasFinite = true;
+  bool formulasFinite = true, statesFinite = true;
   for (int i = 0; i < kSamples; ++i) {
     const float x = signalSample(c.signal, i, c.level);
-    formulasFinite = formulasFinite && formulas.nextSampleStaysFinite(x);
+    statesFinite = statesFinite && formulas.nextSampleStaysFinite(x);
+    formulasFinite = formulasFinite && statesFinite;
     const float expected = formulas.run(x, replacing, x);
-    formulasFinite = formulasFinite && std::isfinite(expected);
     const float out = rig.run(x, replacing, x);
+    // Where only the output's sum left the float range (the sample held
+    // beneath it is the input, so no earlier output reaches it), the output
+    // is the largest float with the sum's sign.
+    if (statesFinite && std::isinf(expected) && out != std::copysign(kFloatMax, expected)) {
+      ADD_FAILURE() << "sample " << i << ": " << out << ", where the output's sum overflows to " << expected;
+      break;
+    }
+    formulasFinite = formulasFinite && std::isfinite(expected);
     if (!std::isfinite(out) || !std::isfinite(rig.engine.wetSignal())) {
       ADD_FAILURE() << "sample " << i << ": " << out;
       break;
