@@ -34,13 +34,13 @@ inline int outsideBits(int inside) {
 // the distance to the midpoint's neighbourhood, fall below 2 units, which a
 // comparison of the double they make beside 1.0 (1 + bits 2^-52) tells.
 // Valid where the float is normal, as on every domain here.
-template <typename Lanes, std::int64_t units, typename Doubles = typename Lanes::Doubles,
-          typename Masks = typename Lanes::Masks>
+template <typename Lanes, std::uint64_t units, typename Doubles = typename Lanes::Doubles,
+          typename Bits = typename Lanes::Bits>
 inline int undecidedBits(Doubles y) {
-  constexpr std::int64_t kDropped = (std::int64_t{1} << 29) - 1, kMidpoint = std::int64_t{1} << 28;
-  constexpr std::int64_t kOne = 0x3FF0000000000000;
-  const Masks nearMidpoint = (Masks(y) + (units - kMidpoint)) & kDropped;
-  return Lanes::laneBits(Doubles(nearMidpoint | kOne) < 1 + 2 * units * 0x1p-52);
+  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 29) - 1, kMidpoint = std::uint64_t{1} << 28;
+  constexpr std::uint64_t kOne = 0x3FF0000000000000;
+  const Bits nearMidpoint = (Bits(y) + (units - kMidpoint)) & kDropped;  // modulo 2^64
+  return Lanes::laneBits(Doubles(nearMidpoint | kOne) < 1 + 2 * double(units) * 0x1p-52);
 }
 
 // pi in pieces: the first two of 32 bits, so their products with a whole
@@ -85,7 +85,7 @@ constexpr double kSine[] = {-0x1.5555555547141p-3, 0x1.1111110a5595ep-7,  -0x1.a
                             0x1.71dcf84c1b975p-19, -0x1.ae03f84e55232p-26, 0x1.52dbed4fdf41cp-33};
 // With the evaluation's roundings the sine's relative error stays below
 // 2^-43.5, under 2^9.5 units in the last place: decided beyond 2^11.
-constexpr std::int64_t kSineUndecided = 1 << 11;
+constexpr std::uint64_t kSineUndecided = 1 << 11;
 
 // sin x = (-1)^n sin r with x = n pi + r; bit 0 of n flips the sign. The
 // domain is [+0, 360): -0 and everything negative carry the sign bit.
@@ -107,7 +107,7 @@ constexpr double kCotangent[] = {0x1.5555555443a5ap-2, 0x1.6c16c985c0ccfp-6, 0x1
                                  0x1.c4af44d73d45fp-13};
 // Below 2^-42.4 with the evaluation's roundings, under 2^10.6 units in the
 // last place: decided beyond 2^12.
-constexpr std::int64_t kCotangentUndecided = 1 << 12;
+constexpr std::uint64_t kCotangentUndecided = 1 << 12;
 
 template <typename Lanes, typename Doubles = typename Lanes::Doubles>
 inline KernelResult<Lanes> cotangentKernel(Doubles x) {

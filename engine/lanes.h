@@ -23,6 +23,7 @@ struct Two {
   static constexpr bool kFused = false;  // separate multiply and add
   using Doubles = double __attribute__((vector_size(16)));
   using Masks = std::int64_t __attribute__((vector_size(16)));
+  using Bits = std::uint64_t __attribute__((vector_size(16)));  // for arithmetic on a double's bits
 
   static Doubles loadFloats(const float* f) {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
@@ -91,6 +92,7 @@ struct Four {
   static constexpr bool kFused = true;  // exact products' sums fused (mulAdd)
   using Doubles = double __attribute__((vector_size(32)));
   using Masks = std::int64_t __attribute__((vector_size(32)));
+  using Bits = std::uint64_t __attribute__((vector_size(32)));
 
   MORVEL_WIDE_TARGET static Doubles loadFloats(const float* f) { return _mm256_cvtps_pd(_mm_loadu_ps(f)); }
   MORVEL_WIDE_TARGET static void storeFloats(float* f, Doubles d) { _mm_storeu_ps(f, _mm256_cvtpd_ps(d)); }
@@ -150,11 +152,14 @@ MORVEL_WIDE_TARGET inline lanes::Four::Doubles r32(lanes::Four::Doubles value) {
 #endif
 
 // r32 for a value known to round to a normal float (or to be a float
-// already, zero included, not an infinity): Veltkamp's splitting, which
-// rounds a double to 24 significant bits, to nearest with ties to even, in
-// three operations. For lanes they spread over more ports than the two
-// conversions, which share one and bound the passes that round a lot.
+// already, zero included, not an infinity). In the AVX2 build: Veltkamp's
+// splitting, which rounds a double to 24 significant bits, to nearest with
+// ties to even, in three operations that spread over more ports than the
+// two conversions, which share one and bound the passes that round a lot.
+// The SSE2 build's conversions of two lanes cost less than that: it keeps
+// them.
 inline double r32Normal(double value) { return r32(value); }
+inline lanes::Two::Doubles r32Normal(lanes::Two::Doubles value) { return r32(value); }
 template <typename Doubles>
 inline Doubles r32Normal(Doubles value) {
   constexpr double kSplitter = 0x1p29 + 1;  // splits off the 29 bits a float drops

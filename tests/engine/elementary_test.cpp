@@ -211,6 +211,56 @@ TEST(QuarterPower, RoundsCorrectlyWhereTheLibraryDoesNotAndKeepsPowsSpecialValue
   for (double x : {-1.0, -inf, nan}) EXPECT_TRUE(std::isnan(quarterPower(x))) << x;
 }
 
+#if MORVEL_HAVE_WIDE_LANES
+MORVEL_WIDE_LANES void roundedInWideLanes(const double (&in)[4], double (&out)[4]) {
+  lanes::Four::store(out, r32Normal(lanes::Four::Doubles{in[0], in[1], in[2], in[3]}));
+}
+#endif
+
+// A double with the given float significand bits (24, the leading one
+// included), the 29 bits below them and the binary exponent of the
+// leading one.
+double fromParts(std::uint64_t significand, std::uint64_t dropped, int exponent, bool negative) {
+  const std::uint64_t bits = (std::uint64_t(negative) << 63) | (std::uint64_t(exponent + 1023) << 52) |
+                             ((significand & 0x7FFFFF) << 29) | dropped;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The AVX2 build's r32Normal (Veltkamp's splitting) against the conversions,
+// over the values that round to a normal float: halfway cases of both
+// parities, those that carry into the exponent, their neighbours, the
+// range's ends, and random values of every binade.
+TEST(ElementaryFunctions, NormalRoundingMatchesTheConversions) {
+#if MORVEL_HAVE_WIDE_LANES
+  if (!haveWideLanes()) GTEST_SKIP() << "the AVX2 build does not run here";
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 28, kAllDropped = (std::uint64_t{1} << 29) - 1;
+  std::vector<double> values = {0.0, 1.0, 0x1p-126, 0x1.fffffep127, 0x1.fffffefffffffp127, 0x1.0000001p-126};
+  for (std::uint64_t significand : {0x800000u, 0x800001u, 0xABCDEEu, 0xABCDEFu, 0xFFFFFEu, 0xFFFFFFu})
+    for (std::uint64_t dropped : {kHalf, kHalf - 1, kHalf + 1, std::uint64_t{0}, std::uint64_t{1}, kAllDropped})
+      for (int exponent : {-126, -1, 0, 52, 127})
+        for (bool negative : {false, true}) values.push_back(fromParts(significand, dropped, exponent, negative));
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 1 << 18; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const std::uint64_t dropped = i % 2 ? kHalf : (state >> 35) & kAllDropped;
+    values.push_back(fromParts(state >> 40, dropped, int(state % 253) - 126, (state >> 20) & 1));
+  }
+  // The halfway case above the largest float rounds to infinity: no normal float.
+  std::erase_if(values, [](double v) { return !std::isfinite(r32(v)); });
+  while (values.size() % 4) values.push_back(1.0);
+  for (std::size_t i = 0; i < values.size(); i += 4) {
+    const double in[4] = {values[i], values[i + 1], values[i + 2], values[i + 3]};
+    double out[4];
+    roundedInWideLanes(in, out);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(bitsOf(out[k]), bitsOf(r32(in[k]))) << std::hexfloat << in[k];
+  }
+#else
+  GTEST_SKIP() << "no AVX2 build here";
+#endif
+}
+
 TEST(ElementaryFunctions, BeyondTheDomainTheLibraryAnswers) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   for (float phase : {-1.0f, 360.0f, 1000.5f, 1e30f, -inf, inf, nan})
