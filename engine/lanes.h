@@ -141,6 +141,19 @@ using lanes::kWideLanes;
 bool haveWideLanes();
 void useWideLanes(bool use);
 
+namespace lanes {
+
+// a where it is less (greater) than b, else b, lane by lane: MINPD and
+// MAXPD, which so take b where either is a NaN.
+inline Two::Doubles lesserOf(Two::Doubles a, Two::Doubles b) { return _mm_min_pd(a, b); }
+inline Two::Doubles greaterOf(Two::Doubles a, Two::Doubles b) { return _mm_max_pd(a, b); }
+#if MORVEL_HAVE_WIDE_LANES
+MORVEL_WIDE_TARGET inline Four::Doubles lesserOf(Four::Doubles a, Four::Doubles b) { return _mm256_min_pd(a, b); }
+MORVEL_WIDE_TARGET inline Four::Doubles greaterOf(Four::Doubles a, Four::Doubles b) { return _mm256_max_pd(a, b); }
+#endif
+
+}  // namespace lanes
+
 // Rounding to float and choosing by a comparison, for one double or for
 // lanes of them, so a formula is written once for all.
 inline double r32(double value) { return static_cast<float>(value); }

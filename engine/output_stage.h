@@ -77,8 +77,7 @@ inline double clipWet(double wet) {
 
 template <typename Doubles>
 inline Doubles clipWet(Doubles wet) {
-  wet = select(wet > 1, Doubles{} + 1, wet);
-  return select(wet < -1, Doubles{} - 1, wet);
+  return lanes::greaterOf(Doubles{} - 1, lanes::lesserOf(Doubles{} + 1, wet));
 }
 
 // The mix is formed in double, where finite operands cannot overflow; only
