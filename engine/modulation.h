@@ -52,10 +52,15 @@ struct LevelTrigger {
       releaseCounter = static_cast<float>(double(releaseCounter) - quiet);
       return 0;
     }
+    // Stepped on a copy: the input, a float array, might be this trigger's
+    // own count as far as the compiler knows, which would keep the count in
+    // memory through every sample.
+    LevelTrigger stepped = *this;
     int fired = 0;
     float phase = 0;
     for (int i = 0; i < count; ++i)
-      if (step(x[i], detectVol, detectRel, sampleRate, phase)) firings[fired++] = i;
+      if (stepped.step(x[i], detectVol, detectRel, sampleRate, phase)) firings[fired++] = i;
+    *this = stepped;
     return fired;
   }
 
