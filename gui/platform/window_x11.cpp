@@ -153,6 +153,7 @@ class X11Window : public PlatformWindow {
  private:
   bool createWindow(XSession& session, Window parent);
   bool prepareImage(XSession& session);
+  void followEdgeColour(Display* display, const CRect& presented);
   // Hands every queued event to the open window it names; in a session.
   static void distributeEvents(Display* display);
   void handle(XEvent& event);
@@ -167,6 +168,7 @@ class X11Window : public PlatformWindow {
   GC gc = nullptr;
   XImage* image = nullptr;
   std::vector<std::uint32_t> converted;
+  std::uint32_t background = 0;  // the window's, as the server holds it: black when made
   ChannelShift red{0}, green{0}, blue{0};
   std::vector<XEvent> inbox;  // filled in sessions, by any window's pump
 };
@@ -297,7 +299,21 @@ void X11Window::present(const CRect& region) {
   if (!alive) return;
   XPutImage(session.display(), window, gc, image, area.left, area.top, area.left, area.top,
             static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
+  followEdgeColour(session.display(), area);
   if (!session.sync()) alive = false;
+}
+
+// A host may stretch the window past the picture (one restoring a window size
+// saved at another scale). The server fills what lies beyond with the window's
+// background, so that takes the picture's own bottom-left colour, not black.
+void X11Window::followEdgeColour(Display* display, const CRect& presented) {
+  if (presented.left > 0 || presented.bottom < buffer.height) return;  // the corner was not converted now
+  const std::uint32_t edge = converted[static_cast<std::size_t>(buffer.height - 1) * buffer.width];
+  if (edge == background) return;
+  background = edge;
+  XSetWindowBackground(display, window, edge);
+  XClearArea(display, window, static_cast<int>(buffer.width), 0, 0, 0, False);
+  XClearArea(display, window, 0, static_cast<int>(buffer.height), 0, 0, False);
 }
 
 }  // namespace

@@ -106,6 +106,30 @@ TEST_F(EditorOnHostWindow, ShowsTheRenderingAndTakesClicks) {
   EXPECT_EQ(editorWindowOf(display, hostWindow), 0u) << "close left the child window";
 }
 
+// A host that stretches the window past the panel (as one does restoring a
+// size saved at another scale) shows the panel's edge colour there, not black.
+TEST_F(EditorOnHostWindow, AreaBeyondThePanelTakesThePanelsEdgeColour) {
+  const CPixelBuffer expected = headlessRendering();
+  const std::uint32_t edge = expected.at(0, kEditorHeight - 1);
+  ASSERT_NE(edge, 0u) << "the panel's corner is black: the test could not tell";
+  const int width = kEditorWidth + 40, height = kEditorHeight + 30;
+  XResizeWindow(display, hostWindow, unsigned(width), unsigned(height));
+  XResizeWindow(display, editorWindow, unsigned(width), unsigned(height));
+  XSync(display, False);
+  std::vector<std::uint32_t> pixels;
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    handle.dispatch(effEditIdle);
+    pixels = windowPixels(display, editorWindow, width, height);
+    ASSERT_FALSE(pixels.empty());
+    if (pixels[std::size_t(height - 1) * width + width - 1] == edge) break;
+    usleep(5000);
+  }
+  EXPECT_EQ(pixels[std::size_t(height / 2) * width + width - 5], edge) << "right of the panel";
+  EXPECT_EQ(pixels[std::size_t(height - 5) * width + width / 2], edge) << "below the panel";
+  EXPECT_EQ(pixels[std::size_t(height - 1) * width + width - 1], edge) << "the far corner";
+  EXPECT_EQ(pixels[std::size_t(10) * width + 10], expected.at(10, 10)) << "the panel itself";
+}
+
 // Each order in a host process of its own, which must live on with its own
 // X error handler in place and working.
 TEST(EditorX11, HostSurvivesWhateverItDoesToItsWindow) {
