@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,10 @@
 #include "gui/cframe.h"
 #include "gui/controls.h"
 #include "gui/platform/headless.h"
+
+#ifdef MORVEL_TEST_ZLIB
+#include <zlib.h>
+#endif
 
 namespace {
 
@@ -433,6 +438,11 @@ TEST(GuiScale, APictureOfAnotherScaleDrawsNothing) {
   }
 }
 
+std::vector<unsigned char> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {
   CPixelBuffer buffer;
   buffer.resize(3, 2);
@@ -440,11 +450,7 @@ TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {
   const std::string base = ::testing::TempDir() + "gui_headless";
   ASSERT_TRUE(writeImageFile(buffer, base + ".bmp"));
   ASSERT_TRUE(writeImageFile(buffer, base + ".png"));
-  auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::vector<unsigned char> bmp = read(base + ".bmp");
+  const std::vector<unsigned char> bmp = readFile(base + ".bmp");
   ASSERT_EQ(bmp.size(), 54u + 2 * 12);
   EXPECT_EQ(bmp[18], 3);
   EXPECT_EQ(bmp[22], 2);
@@ -452,7 +458,7 @@ TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {
   EXPECT_EQ(bmp[54], 0x56);
   EXPECT_EQ(bmp[55], 0x34);
   EXPECT_EQ(bmp[56], 0x12);
-  const std::vector<unsigned char> png = read(base + ".png");
+  const std::vector<unsigned char> png = readFile(base + ".png");
   ASSERT_GT(png.size(), 8u + 25 + 12);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
   // The closing chunk's checksum is fixed.
@@ -460,5 +466,71 @@ TEST(GuiHeadless, WritesTheBufferAsBmpAndPng) {
   std::remove((base + ".bmp").c_str());
   std::remove((base + ".png").c_str());
 }
+
+#ifdef MORVEL_TEST_ZLIB
+std::uint32_t bigEndianAt(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+// A picture with what the compressor must get right: long flat runs (the
+// longest matches), bytes of every value (both lengths of literal code),
+// noise that matches nothing, and that noise again from far back (distances
+// near the whole window).
+CPixelBuffer testPicture() {
+  CPixelBuffer picture;
+  picture.resize(700, 90);
+  std::uint32_t noise = 12345;
+  for (CCoord y = 0; y < picture.height; ++y)
+    for (CCoord x = 0; x < picture.width; ++x) {
+      std::uint32_t& p = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      if (y < 10)
+        p = 0xEDEDED;
+      else if (y < 40)
+        p = static_cast<std::uint32_t>((x * 7 + (y % 13) * 31) & 0xFF) * 0x010101u + static_cast<std::uint32_t>(y);
+      else if (y < 60)
+        p = (noise = noise * 1103515245u + 12345u) >> 8;
+      else
+        p = picture.pixels[static_cast<std::size_t>(x < 350 ? y - 10 : y - 15) * picture.width + x];
+    }
+  return picture;
+}
+
+// Read back by zlib, the PNG holds the buffer's pixels exactly, in chunks
+// whose checksums hold, and takes far less room than the pixels themselves.
+TEST(GuiHeadless, ThePngIsCompressedAndZlibReadsBackTheExactPixels) {
+  const CPixelBuffer picture = testPicture();
+  const std::string path = ::testing::TempDir() + "gui_headless_deflate.png";
+  ASSERT_TRUE(writeImageFile(picture, path));
+  const std::vector<unsigned char> png = readFile(path);
+  std::remove(path.c_str());
+  std::vector<unsigned char> idat;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = bigEndianAt(png, at);
+    ASSERT_LE(at + 12 + length, png.size());
+    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    EXPECT_EQ(crc32(0, png.data() + at + 4, 4 + length), bigEndianAt(png, at + 8 + length)) << type;
+    if (type == "IDAT") idat.insert(idat.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8), png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    at += 12 + length;
+  }
+  std::vector<unsigned char> expected;
+  for (CCoord y = 0; y < picture.height; ++y) {
+    expected.push_back(0);
+    for (CCoord x = 0; x < picture.width; ++x) {
+      const std::uint32_t p = picture.at(x, y);
+      expected.insert(expected.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                       static_cast<unsigned char>(p)});
+    }
+  }
+  std::vector<unsigned char> decoded(expected.size() + 1);
+  uLongf decodedSize = static_cast<uLongf>(decoded.size());
+  ASSERT_EQ(uncompress(decoded.data(), &decodedSize, idat.data(), static_cast<uLong>(idat.size())), Z_OK);
+  decoded.resize(decodedSize);
+  EXPECT_TRUE(decoded == expected) << "the pixels read back differ";
+  // The noise rows hold 42 000 of the 189 000 bytes, which no compressor
+  // shrinks much; their copies below are matches from up to 31 500 back.
+  EXPECT_LT(png.size(), expected.size() / 2);
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,7 @@
 """compress_pictures.py FOLDER: re-saves every PNG in FOLDER with a palette of
 its own and full compression, so the gallery's pictures stay small enough to
-commit (the project's own PNG writer stores its pixels uncompressed)."""
+commit (the project's own PNG writer keeps every colour of the spectrograms'
+smooth shading, which a palette of 64 gives up unseen)."""
 import pathlib
 import sys
 
