@@ -20,6 +20,11 @@ bool inCutoffGroup(std::int32_t index) {
   return false;
 }
 
+// Where a picture lies, its top left at at.
+CRect placed(CPoint at, const CBitmap* bitmap) {
+  return CRect(at.h, at.v, at.h + bitmap->getWidth(), at.v + bitmap->getHeight());
+}
+
 }  // namespace
 
 AutoFilterEditor::AutoFilterEditor(EditorParameters& parameters, CCoord scale)
@@ -121,34 +126,74 @@ void AutoFilterEditor::createViews() {
 
 void AutoFilterEditor::createStripViews() {
   if (!hasStrip()) return;
-  const auto placed = [](CPoint at, const CBitmap* bitmap) {
-    return CRect(at.h, at.v, at.h + bitmap->getWidth(), at.v + bitmap->getHeight());
-  };
   frame->addView(new CBitmapView(placed(CPoint(0, kStripTop), stripBitmaps[kStripImage]), stripBitmaps[kStripImage]));
+  createTempoViews();
+  if (parameters.hasExtra(kLinkExtra) || parameters.hasExtra(kPhaseExtra)) createStereoViews();
+  for (const SwitchedExtra& s : kSwitchedExtras)
+    if (parameters.hasExtra(s.switchedBy)) showSwitch(s.switchedBy, parameters.getParameter(s.switchedBy));
+}
+
+void AutoFilterEditor::createTempoViews() {
+  if (parameters.hasExtra(kDivisionExtra)) {
+    // Shows the strip beneath until dimmed; made first, so Sync's lamp lies over it.
+    CBitmap* dimmed = stripBitmaps[kDivisionDimmedImage];
+    auto* group = new CBitmapView(placed(kDivisionDimmedPosition, dimmed), nullptr);
+    group->setDimmedBitmap(dimmed);
+    frame->addView(group);
+    dimWith(kDivisionExtra, group);
+  }
   if (parameters.hasExtra(kSyncExtra))
     addControl(new COnOffButton(kSyncButton, this, kSyncExtra, bitmaps[kOnOffImages]), kSyncExtra);
-  if (parameters.hasExtra(kDivisionExtra))
-    addControl(new CSegmentSwitch(kDivisionRow, this, kDivisionExtra, kDivisionSteps, stripBitmaps[kDivisionCellsImage]),
-               kDivisionExtra);
-  if (!parameters.hasExtra(kLinkExtra) && !parameters.hasExtra(kPhaseExtra)) return;
-  CBitmap* group = stripBitmaps[kStereoGroupImage];
-  frame->addView(new CBitmapView(placed(kStereoGroupPosition, group), group));
+  if (parameters.hasExtra(kDivisionExtra)) {
+    auto* cells = new CSegmentSwitch(kDivisionRow, this, kDivisionExtra, kDivisionSteps, stripBitmaps[kDivisionCellsImage]);
+    cells->setDimmedBackground(stripBitmaps[kDivisionCellsDimmedImage]);
+    addControl(cells, kDivisionExtra);
+    dimWith(kDivisionExtra, cells);
+  }
+}
+
+void AutoFilterEditor::createStereoViews() {
+  CBitmap* picture = stripBitmaps[kStereoGroupImage];
+  auto* group = new CBitmapView(placed(kStereoGroupPosition, picture), picture);
+  group->setDimmedBitmap(stripBitmaps[kStereoGroupDimmedImage]);
+  frame->addView(group);
   if (parameters.hasExtra(kLinkExtra))
     addControl(new COnOffButton(kLinkButton, this, kLinkExtra, bitmaps[kOnOffImages]), kLinkExtra);
   if (!parameters.hasExtra(kPhaseExtra)) return;
+  dimWith(kPhaseExtra, group);
   auto* knob = new CAnimKnob(kPhaseKnob, this, kPhaseExtra, kContinuousKnobImages, kKnobImageHeight, bitmaps[kKnobStrip]);
+  knob->setDimmedBackground(stripBitmaps[kKnobStripDimmedImage]);
   knob->setTransparency(true);
   knob->setDefaultValue(0);  // in phase
   addControl(knob, kPhaseExtra);
+  dimWith(kPhaseExtra, knob);
   auto* display = new CParamDisplay(kPhaseDisplay);
   display->setFont(kNormalFontVerySmall);
   display->setFontColor(kTextGrey);
+  display->setDimmedFontColor(kDimmedTextGrey);
   display->setBackColor(kStripGrey);
   display->setFrameColor(kStripGrey);
   display->setHoriAlign(kRightText);
   display->setValue(parameters.getParameter(kPhaseExtra));
   display->setStringConvert(degreeStringConvert);
   frame->addView(displays[kPhaseExtra] = display);
+  dimWith(kPhaseExtra, display);
+}
+
+void AutoFilterEditor::dimWith(PanelExtra extra, CView* view) {
+  for (CView*& slot : dimmedWith[extra])
+    if (!slot) {
+      slot = view;
+      return;
+    }
+}
+
+// Dims the extras the switch turns on while it is off, as its lamp shows it.
+void AutoFilterEditor::showSwitch(std::int32_t index, float value) {
+  for (const SwitchedExtra& s : kSwitchedExtras)
+    if (s.switchedBy == index)
+      for (CView* view : dimmedWith[s.extra])
+        if (view) view->setDimmed(value == 0);
 }
 
 void AutoFilterEditor::close() {
@@ -159,6 +204,8 @@ void AutoFilterEditor::close() {
   }
   for (CControl*& control : controls) control = nullptr;
   for (CParamDisplay*& display : displays) display = nullptr;
+  for (auto& views : dimmedWith)
+    for (CView*& view : views) view = nullptr;
   aboutPanel = nullptr;
   releaseBitmaps();
 }
@@ -204,6 +251,7 @@ void AutoFilterEditor::applyParameter(std::int32_t index, float value) {
     controls[index]->setValue(value);
   }
   if (isEditorValue(index) && displays[index]) displays[index]->setValue(value);
+  showSwitch(index, value);
   postUpdate();
 }
 

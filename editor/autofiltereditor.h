@@ -61,6 +61,10 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   void releaseBitmaps();
   void createViews();
   void createStripViews();
+  void createTempoViews();
+  void createStereoViews();
+  void dimWith(PanelExtra extra, CView* view);
+  void showSwitch(std::int32_t index, float value);
   void addControl(CControl* control, std::int32_t index);
   void applyParameter(std::int32_t index, float value);
   void applyPending();
@@ -75,6 +79,9 @@ class AutoFilterEditor : public CFrameOwner, public CControlListener {
   // By parameter or extra; null where the panel has no such view.
   CControl* controls[kEditorValueEnd] = {};
   CParamDisplay* displays[kEditorValueEnd] = {};
+  // The views each extra dims while its switch is off: its group's picture,
+  // its control and its display.
+  CView* dimmedWith[kEditorValueEnd][3] = {};
   CSplashScreen* aboutPanel = nullptr;
   bool inIdle = false;
 

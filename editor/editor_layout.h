@@ -107,12 +107,31 @@ inline constexpr long kStripBitmapId = 500;
 inline constexpr long kStereoGroupBitmapId = 501;
 // The division row with every cell lit; the switch draws the chosen one.
 inline constexpr long kDivisionCellsBitmapId = 502;
+// What shows while an extra has no effect (its switch is off), drawn by the
+// artwork program in the panel's style: Division's part of the tempo group
+// and its lit cells, the stereo group with Phase dimmed, the knob dimmed.
+inline constexpr long kDivisionDimmedBitmapId = 503;
+inline constexpr long kDivisionCellsDimmedBitmapId = 504;
+inline constexpr long kStereoGroupDimmedBitmapId = 505;
+inline constexpr long kKnobStripDimmedBitmapId = 506;
+inline constexpr CPoint kDivisionDimmedPosition(12, 170);
 inline constexpr CCoord kStripTop = 164;
 inline constexpr CPoint kStereoGroupPosition(456, 165);
 
 // The strip's pictures, loaded at every opening of a panel that has it.
-enum StripBitmap : std::int32_t { kStripImage, kStereoGroupImage, kDivisionCellsImage };
-inline constexpr long kStripBitmapIds[] = {kStripBitmapId, kStereoGroupBitmapId, kDivisionCellsBitmapId};
+enum StripBitmap : std::int32_t {
+  kStripImage,
+  kStereoGroupImage,
+  kDivisionCellsImage,
+  kDivisionDimmedImage,
+  kDivisionCellsDimmedImage,
+  kStereoGroupDimmedImage,
+  kKnobStripDimmedImage
+};
+inline constexpr long kStripBitmapIds[] = {kStripBitmapId,           kStereoGroupBitmapId,
+                                           kDivisionCellsBitmapId,   kDivisionDimmedBitmapId,
+                                           kDivisionCellsDimmedBitmapId, kStereoGroupDimmedBitmapId,
+                                           kKnobStripDimmedBitmapId};
 inline constexpr CCoord kExtendedPanelHeight = kStripTop + bitmapSize(kStripBitmapId).height;
 
 inline constexpr CRect kSyncButton(13, 172, 21, 179);
@@ -122,11 +141,29 @@ inline constexpr CRect kPhaseKnob(574, 171, 605, 202);
 // Right-aligned whole degrees on the strip's flat grey.
 inline constexpr CRect kPhaseDisplay(500, 190, 544, 197);
 inline constexpr CColor kStripGrey{237, 237, 237, 0};
+// The phase display's digits while Phase is dimmed, as faded as the degree
+// sign the artwork draws beside them.
+inline constexpr CColor kDimmedTextGrey{180, 180, 180, 0};
+
+// Extras that act only while a switch is on: Division with Sync, Phase with
+// Link. While the switch is off their views are dimmed, yet they still take
+// edits (a musician may pick the division before turning sync on).
+struct SwitchedExtra {
+  PanelExtra extra;
+  PanelExtra switchedBy;
+};
+inline constexpr SwitchedExtra kSwitchedExtras[] = {{kDivisionExtra, kSyncExtra}, {kPhaseExtra, kLinkExtra}};
 
 static_assert(bitmapSize(kDivisionCellsBitmapId).width == kDivisionRow.right - kDivisionRow.left &&
                   bitmapSize(kDivisionCellsBitmapId).height == kDivisionRow.bottom - kDivisionRow.top &&
                   (kDivisionRow.right - kDivisionRow.left) % kDivisionSteps == 0,
               "the division row's picture does not hold one equal cell per step: redraw the artwork");
+static_assert(bitmapSize(kDivisionCellsDimmedBitmapId).width == bitmapSize(kDivisionCellsBitmapId).width &&
+                  bitmapSize(kDivisionCellsDimmedBitmapId).height == bitmapSize(kDivisionCellsBitmapId).height &&
+                  bitmapSize(kStereoGroupDimmedBitmapId).width == bitmapSize(kStereoGroupBitmapId).width &&
+                  bitmapSize(kStereoGroupDimmedBitmapId).height == bitmapSize(kStereoGroupBitmapId).height &&
+                  bitmapSize(kKnobStripDimmedBitmapId).height == bitmapSize(kEditorBitmapIds[kKnobStrip]).height,
+              "a dimmed picture is not laid out as the one it stands in for: redraw the artwork");
 static_assert(bitmapSize(kStripBitmapId).width == bitmapSize(kPanelBitmapId).width &&
                   kStripTop < bitmapSize(kPanelBitmapId).height,
               "the strip must span the panel and start on it");

@@ -44,7 +44,7 @@ CCoord CHorizontalSlider::handleLeft() const {
 }
 
 void CHorizontalSlider::draw(CDrawContext* context) {
-  if (background) background->draw(context, size, offset);
+  if (CBitmap* shown = shownBackground()) shown->draw(context, size, offset);
   if (!handle) return;
   const CCoord left = handleLeft();
   const CCoord top = size.top + offsetHandle.v;
@@ -107,13 +107,14 @@ long CAnimKnob::imageIndex() const {
 }
 
 void CAnimKnob::draw(CDrawContext* context) {
-  if (!background) return;
+  CBitmap* strip = shownBackground();
+  if (!strip) return;
   const CPoint source(offset.h, offset.v + static_cast<CCoord>(imageIndex()) * heightOfOneImage);
-  const CRect image(size.left, size.top, size.left + background->getWidth(), size.top + heightOfOneImage);
+  const CRect image(size.left, size.top, size.left + strip->getWidth(), size.top + heightOfOneImage);
   if (getTransparency())
-    background->drawTransparent(context, image.intersection(size), source);
+    strip->drawTransparent(context, image.intersection(size), source);
   else
-    background->draw(context, image.intersection(size), source);
+    strip->draw(context, image.intersection(size), source);
 }
 
 void CAnimKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
@@ -155,9 +156,10 @@ COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long t
     : CControl(size, listener, tag, background) {}
 
 void COnOffButton::draw(CDrawContext* context) {
-  if (!background) return;
-  const CCoord top = value != 0 ? background->getHeight() / 2 : 0;
-  background->draw(context, size, CPoint(0, top));
+  CBitmap* images = shownBackground();
+  if (!images) return;
+  const CCoord top = value != 0 ? images->getHeight() / 2 : 0;
+  images->draw(context, size, CPoint(0, top));
 }
 
 void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons) {
@@ -185,9 +187,10 @@ CRect CSegmentSwitch::segmentRect(long index) const {
 }
 
 void CSegmentSwitch::draw(CDrawContext* context) {
-  if (!background) return;
+  CBitmap* cells = shownBackground();
+  if (!cells) return;
   const CRect cell = segmentRect(segmentIndex());
-  background->draw(context, cell, CPoint(cell.left - size.left, 0));
+  cells->draw(context, cell, CPoint(cell.left - size.left, 0));
 }
 
 // Ctrl-click picks a cell as a plain click does: a row of named steps has no
@@ -239,10 +242,19 @@ CBitmapView::CBitmapView(const CRect& size, CBitmap* bitmap) : CView(size), bitm
 
 CBitmapView::~CBitmapView() {
   if (bitmap) bitmap->forget();
+  if (dimmedBitmap) dimmedBitmap->forget();
+}
+
+void CBitmapView::setDimmedBitmap(CBitmap* twin) {
+  if (twin) twin->remember();
+  if (dimmedBitmap) dimmedBitmap->forget();
+  dimmedBitmap = twin;
+  setDirty();
 }
 
 void CBitmapView::draw(CDrawContext* context) {
-  if (bitmap) bitmap->draw(context, size);
+  CBitmap* shown = isDimmed() && dimmedBitmap ? dimmedBitmap : bitmap;
+  if (shown) shown->draw(context, size);
 }
 
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long)
@@ -266,7 +278,7 @@ void CParamDisplay::draw(CDrawContext* context) {
   }
   char shown[kTextSize] = {};
   text(shown);
-  context->drawString(shown, size, horiAlign, font, fontColor);
+  context->drawString(shown, size, horiAlign, font, isDimmed() ? dimmedFontColor.value_or(fontColor) : fontColor);
 }
 
 CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, long tag, CBitmap* background,

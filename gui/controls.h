@@ -2,6 +2,8 @@
 // segment switch, value display and splash screen; and a still picture.
 #pragma once
 
+#include <optional>
+
 #include "gui/cframe.h"
 #include "gui/cview.h"
 
@@ -117,16 +119,20 @@ class CSegmentSwitch : public CDragControl {
   long segments;
 };
 
-// A picture that takes no input, drawn over the frame's background.
+// A picture that takes no input, drawn over the frame's background; while
+// dimmed, its dimmed twin where it has one. Without a picture of its own it
+// shows what lies beneath until it is dimmed.
 class CBitmapView : public CView {
  public:
   CBitmapView(const CRect& size, CBitmap* bitmap);
   ~CBitmapView() override;
 
+  void setDimmedBitmap(CBitmap* bitmap);
   void draw(CDrawContext* context) override;
 
  private:
   CBitmap* bitmap;
+  CBitmap* dimmedBitmap = nullptr;
 };
 
 using CParamDisplayConvert = void (*)(float value, char* text);
@@ -141,6 +147,8 @@ class CParamDisplay : public CControl {
 
   void setFont(CFont newFont) { font = newFont; }
   void setFontColor(const CColor& color) { fontColor = color; }
+  // While dimmed; until set, the font colour.
+  void setDimmedFontColor(const CColor& color) { dimmedFontColor = color; }
   void setBackColor(const CColor& color) { backColor = color; }
   void setFrameColor(const CColor& color) { frameColor = color; }
   void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; }
@@ -154,6 +162,7 @@ class CParamDisplay : public CControl {
  private:
   CFont font = kSystemFont;
   CColor fontColor = kWhiteCColor;
+  std::optional<CColor> dimmedFontColor;
   CColor backColor = kBlackCColor;
   CColor frameColor = kBlackCColor;
   CHoriTxtAlign horiAlign = kCenterText;

@@ -27,6 +27,14 @@ CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBit
 
 CControl::~CControl() {
   if (background) background->forget();
+  if (dimmedBackground) dimmedBackground->forget();
+}
+
+void CControl::setDimmedBackground(CBitmap* bitmap) {
+  if (bitmap) bitmap->remember();
+  if (dimmedBackground) dimmedBackground->forget();
+  dimmedBackground = bitmap;
+  setDirty();
 }
 
 bool CControl::isDirty() const {

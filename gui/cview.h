@@ -30,6 +30,16 @@ class CView {
   virtual bool isDirty() const { return dirty; }
   virtual void setDirty(bool state = true) { dirty = state; }
 
+  // Dimmed: drawn as having no effect for now (what it sets is switched off
+  // elsewhere), from the look each view is given for it; it still takes
+  // input. A change marks the view for the next redraw.
+  void setDimmed(bool state) {
+    if (state == dimmed) return;
+    dimmed = state;
+    setDirty();
+  }
+  bool isDimmed() const { return dimmed; }
+
   void getViewSize(CRect& rect) const { rect = size; }
   const CRect& getViewSize() const { return size; }
   virtual void setViewSize(const CRect& rect) { size = rect; }
@@ -46,6 +56,7 @@ class CView {
 
  private:
   bool dirty = true;
+  bool dimmed = false;
   bool mouseEnabled = true;
   bool transparent = false;
 };
@@ -78,6 +89,9 @@ class CControl : public CView {
   long getTag() const { return tag; }
   CControlListener* getListener() const { return listener; }
   CBitmap* getBackground() const { return background; }
+  // Drawn instead of the background while the control is dimmed, laid out
+  // as the background is.
+  void setDimmedBackground(CBitmap* bitmap);
 
   // Dirty while the value differs from the one last drawn.
   bool isDirty() const override;
@@ -86,6 +100,8 @@ class CControl : public CView {
   virtual void update(CDrawContext* context);
 
  protected:
+  // The background or, while dimmed, its dimmed twin where there is one.
+  CBitmap* shownBackground() const { return isDimmed() && dimmedBackground ? dimmedBackground : background; }
   void reportValue(CDrawContext* context);
   void bounceValue();
   void beginEdit();
@@ -98,6 +114,7 @@ class CControl : public CView {
   CControlListener* listener;
   long tag;
   CBitmap* background;
+  CBitmap* dimmedBackground = nullptr;
   float value = 0;
   float vmin = 0;
   float vmax = 1;

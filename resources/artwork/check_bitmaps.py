@@ -22,12 +22,18 @@ WHITE = (255, 255, 255)
 
 # Each knob strip's images, one per step of the stepped knobs, each 31 x 31.
 KNOB_IMAGE = 31
-STRIPS = {128: 140, 130: len(record.WAVEFORMS), 131: len(record.FILTER_TYPES)}
+# 506 is the continuous knob dimmed, for the strip's Phase while Link is off.
+STRIPS = {128: 140, 130: len(record.WAVEFORMS), 131: len(record.FILTER_TYPES), 506: 140}
+# The pointer is lighter than anything else within the knob: on the dimmed
+# knob, whose body is lighter too, by a higher threshold.
+POINTER_LIGHTER_THAN = {506: 200}
 SIZES = {118: (620, 177), 119: (13, 20), 120: (13, 20), 121: (13, 20), 122: (13, 16),
          123: (13, 20), 124: (9, 7), 125: (9, 8), 126: (8, 14), 132: (318, 113),
          # The LV2 UI's strip below the panel, its stereo group and its lit
-         # division cells.
-         500: (620, 55), 501: (161, 43), 502: (434, 16)}
+         # division cells; dimmed, the Division part of the strip, the lit
+         # cells and the stereo group.
+         500: (620, 55), 501: (161, 43), 502: (434, 16),
+         503: (436, 31), 504: (434, 16), 505: (161, 43)}
 SIZES.update({bid: (KNOB_IMAGE, KNOB_IMAGE * images) for bid, images in STRIPS.items()})
 # Rows of each handle or marker that lie inside its slider's own rectangle
 # and are not shared with a neighbouring view; the rest must stay clear.
@@ -73,14 +79,14 @@ class Bmp:
         return [row[:] for row in self.rows[index * height:(index + 1) * height]]
 
 
-def pointer_angle(img, k):
+def pointer_angle(img, k, lighter_than=150):
     """Clockwise degrees from straight up of the light pointer on the dark knob."""
     sx = sy = total = 0.0
     for y, row in enumerate(img):
         for x, p in enumerate(row):
             dx, dy = (x + 0.5) / k - 15.5, (y + 0.5) / k - 15.5
-            if 3 <= math.hypot(dx, dy) <= 10 and p != WHITE and min(p) > 150:
-                weight = min(p) - 150
+            if 3 <= math.hypot(dx, dy) <= 10 and p != WHITE and min(p) > lighter_than:
+                weight = min(p) - lighter_than
                 sx, sy, total = sx + dx * weight, sy + dy * weight, total + weight
     if total == 0:
         return None
@@ -101,7 +107,7 @@ def check_knob_strip(bid, bmp, count, k):
                     problems.append("%d: image %d has pure white inside the knob at %d,%d" % (bid, i, x, y))
                 if r >= 14.5 and img[y][x] != WHITE:
                     problems.append("%d: image %d covers the panel at %d,%d" % (bid, i, x, y))
-        angles.append(pointer_angle(img, k))
+        angles.append(pointer_angle(img, k, POINTER_LIGHTER_THAN.get(bid, 150)))
     if None in angles:
         problems.append("%d: an image has no visible pointer" % bid)
         return problems
@@ -110,7 +116,7 @@ def check_knob_strip(bid, bmp, count, k):
     if count == 140:
         for i, want in ((0, -135), (69, 0), (70, 0), (139, 135)):
             if abs(angles[i] - want) > 6:
-                problems.append("128: image %d points at %.1f degrees, expected about %d" % (i, angles[i], want))
+                problems.append("%d: image %d points at %.1f degrees, expected about %d" % (bid, i, angles[i], want))
     elif not all(0 < a < 180 for a in angles):
         problems.append("%d: the pointer leaves the label side (right) of the knob" % bid)
     return problems

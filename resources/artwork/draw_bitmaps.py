@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the editor's thirteen bitmaps and writes them as 24-bit BMPs.
+"""Draws the editor's thirteen bitmaps and the pictures of the LV2 UI's strip,
+and writes them as 24-bit BMPs.
 
     python3 resources/artwork/draw_bitmaps.py [output folder]
 
@@ -340,6 +341,11 @@ def panel_grey(y):
 
 
 KNOB_BACKDROP = grey(240)     # the knob rows' fill, used for anti-aliased edges
+# A control with no effect for now (its switch is off) is drawn dimmed: its
+# colours moved this far towards the fill beneath; a knob's a little less,
+# so its pointer still reads.
+DIM = 0.6
+KNOB_DIM = 0.42
 
 
 # ---------------------------------------------------------------- knobs
@@ -354,24 +360,28 @@ def angle_to(centre, point):
     return math.degrees(math.atan2(dx, -dy))
 
 
-def knob_image(angle):
+def knob_image(angle, dimmed=False):
+    """A dimmed knob is the same knob faded towards the panel, its shadow
+    shallower and its pointer still the lightest part."""
+    fade = (lambda c: mix(c, KNOB_BACKDROP, KNOB_DIM)) if dimmed else (lambda c: c)
     s = Supersampled((31, 31), KNOB_BACKDROP)
     c = 15.5
-    s.ellipse(c, c + 1.0, KNOB_BODY_R + 0.6, mix(KNOB_BACKDROP, (0, 0, 0), 0.22))  # shadow
-    s.ellipse(c, c, KNOB_BODY_R, (30, 31, 34))                                    # rim
-    s.ellipse_gradient(c, c, KNOB_BODY_R - 1.0, (104, 106, 112), (40, 41, 45))
-    s.ellipse_gradient(c, c, KNOB_BODY_R - 3.0, (60, 62, 67), (84, 86, 92))      # cap
+    shadow = 0.12 if dimmed else 0.22
+    s.ellipse(c, c + 1.0, KNOB_BODY_R + 0.6, mix(KNOB_BACKDROP, (0, 0, 0), shadow))
+    s.ellipse(c, c, KNOB_BODY_R, fade((30, 31, 34)))                                    # rim
+    s.ellipse_gradient(c, c, KNOB_BODY_R - 1.0, fade((104, 106, 112)), fade((40, 41, 45)))
+    s.ellipse_gradient(c, c, KNOB_BODY_R - 3.0, fade((60, 62, 67)), fade((84, 86, 92)))  # cap
     a = math.radians(angle)
     ux, uy = math.sin(a), -math.cos(a)
     s.line([(c + ux * 3.2, c + uy * 3.2), (c + ux * (KNOB_BODY_R - 1.6), c + uy * (KNOB_BODY_R - 1.6))],
-           (240, 240, 236), 2.0)
+           (244, 244, 241) if dimmed else (240, 240, 236), 2.0)
     return s.keyed()
 
 
-def knob_strip(angles):
+def knob_strip(angles, dimmed=False):
     strip = Image.new("RGB", (31 * SCALE, 31 * SCALE * len(angles)), WHITE)
     for i, a in enumerate(angles):
-        strip.paste(knob_image(a), (0, 31 * SCALE * i))
+        strip.paste(knob_image(a, dimmed), (0, 31 * SCALE * i))
     return strip
 
 
@@ -515,7 +525,7 @@ def thin_rail(d, name, y):
     d.line((x0, y + 1, x1 - 1, y + 1), fill=GROOVE_LIGHT)
 
 
-def knob_scale(img, name, angles, long_ticks=()):
+def knob_scale(img, name, angles, long_ticks=(), tick=TICK):
     cx, cy = knob_centre(name)
     s = Supersampled(panel_size(img), BACKDROP)
     for i, a in enumerate(angles):
@@ -525,7 +535,7 @@ def knob_scale(img, name, angles, long_ticks=()):
             r1 += 0.8
         u = (math.sin(math.radians(a)), -math.cos(math.radians(a)))
         s.line([(cx + u[0] * r0, cy + u[1] * r0), (cx + u[0] * r1, cy + u[1] * r1)],
-               TICK, 1.0)
+               tick, 1.0)
     over(img, s.layer(), (0, 0))
 
 
@@ -676,6 +686,14 @@ DIVISION_ROW = (13, 184, 447, 200)   # one cell per division, 31 wide
 PHASE_KNOB = (574, 171)
 PHASE_DISPLAY = (500, 190, 544, 197)  # right-aligned degrees; the sign follows
 STRIP_GREY = 237                      # the groups' fill, flat
+# The tempo group's part that Sync switches: the Division title, its rule
+# and row. Its dimmed picture lies over the strip while Sync is off.
+DIVISION_BOX = (12, 170, 448, 201)
+
+
+def dim(colour):
+    return mix(colour, grey(STRIP_GREY), DIM)
+
 
 def division_cells():
     x0, y0, x1, y1 = DIVISION_ROW
@@ -685,55 +703,65 @@ def division_cells():
     return [(label, (x0 + i * width, y0, x0 + (i + 1) * width, y1)) for i, label in enumerate(labels)]
 
 
-def division_row(img, lit):
+def division_row(img, lit, dimmed=False):
     """Unlit: labels on a recessed row, cells parted by lines; lit: every
-    cell as it looks when chosen, dark as the header with a red lamp."""
+    cell as it looks when chosen, dark as the header with a red lamp.
+    Dimmed, both fade towards the group's fill, the chosen cell still the
+    darkest."""
+    tone = dim if dimmed else (lambda c: c)
     d = Pen(img)
     x0, y0, x1, y1 = DIVISION_ROW
     if not lit:
-        d.rectangle((x0, y0, x1 - 1, y1 - 1), fill=grey(228), outline=FRAME_EDGE)
-        d.line((x0 + 1, y0 + 1, x1 - 2, y0 + 1), fill=grey(218))
+        d.rectangle((x0, y0, x1 - 1, y1 - 1), fill=tone(grey(228)), outline=tone(FRAME_EDGE))
+        d.line((x0 + 1, y0 + 1, x1 - 2, y0 + 1), fill=tone(grey(218)))
     for i, (label, (cx0, cy0, cx1, cy1)) in enumerate(division_cells()):
         if lit:
-            d.rectangle((cx0, cy0, cx1 - 1, cy1 - 1), fill=DARK, outline=DARK_EDGE)
-            d.line((cx0 + 3, cy0 + 2, cx1 - 4, cy0 + 2), fill=RED)
+            d.rectangle((cx0, cy0, cx1 - 1, cy1 - 1), fill=tone(DARK), outline=tone(DARK_EDGE))
+            d.line((cx0 + 3, cy0 + 2, cx1 - 4, cy0 + 2), fill=tone(RED))
         elif i:
-            d.line((cx0, cy0 + 1, cx0, cy1 - 2), fill=FRAME_EDGE)
-        draw_text(d, (cx0 + cx1) / 2, cy1 - 4, label, SMALL_FONT, ON_DARK if lit else SUBLABEL,
+            d.line((cx0, cy0 + 1, cx0, cy1 - 2), fill=tone(FRAME_EDGE))
+        draw_text(d, (cx0 + cx1) / 2, cy1 - 4, label, SMALL_FONT, ON_DARK if lit else tone(SUBLABEL),
                   tracking=0, align="center")
 
 
-def draw_tempo_group(img):
+def draw_tempo_group(img, division_dimmed=False):
+    tone = dim if division_dimmed else (lambda c: c)
     frame_fill(img, TEMPO_FRAME)
     d = Pen(img)
     bx, by = STRIP_BUTTONS["sync"]
     draw_text(d, bx + 11, by + 7, "SYNC", TITLE_FONT, LABEL)
     title_x = bx + 11 + text_width("SYNC", TITLE_FONT, 1) / SCALE + 14
-    draw_text(d, title_x, by + 7, "DIVISION", TITLE_FONT, LABEL)
+    draw_text(d, title_x, by + 7, "DIVISION", TITLE_FONT, tone(LABEL))
     line_x = title_x + text_width("DIVISION", TITLE_FONT, 1) / SCALE + 5
-    d.line((line_x, by + 4, TEMPO_FRAME[2] - 9, by + 4), fill=FRAME_EDGE)
-    division_row(img, lit=False)
+    d.line((line_x, by + 4, TEMPO_FRAME[2] - 9, by + 4), fill=tone(FRAME_EDGE))
+    division_row(img, lit=False, dimmed=division_dimmed)
 
 
-def draw_stereo_group(img):
+def draw_stereo_group(img, phase_dimmed=False):
+    tone = dim if phase_dimmed else (lambda c: c)
     frame_fill(img, STEREO_FRAME)
     d = Pen(img)
     bx, by = STRIP_BUTTONS["link"]
     draw_text(d, bx + 11, by + 7, "LINK", TITLE_FONT, LABEL)
     left, top, right, bottom = PHASE_DISPLAY
-    draw_text(d, bx, bottom, "PHASE", TITLE_FONT, LABEL)
-    d.text((right, bottom), "\u00b0", font=font(False, 9), fill=(95, 95, 95), anchor="ls")
+    draw_text(d, bx, bottom, "PHASE", TITLE_FONT, tone(LABEL))
+    d.text((right, bottom), "\u00b0", font=font(False, 9), fill=tone(PHASE_TEXT), anchor="ls")
     KNOBS["phase"] = PHASE_KNOB
-    knob_scale(img, "phase", knob_angles_continuous(5), long_ticks=(0, 2, 4))
+    knob_scale(img, "phase", knob_angles_continuous(5), long_ticks=(0, 2, 4), tick=tone(TICK))
 
 
-def extended_panel(stereo):
+# The phase display's digits, as the editor sets them (dimmed with Phase).
+PHASE_TEXT = (95, 95, 95)
+
+
+def extended_panel(stereo, dimmed=False):
+    """dimmed: Division and Phase drawn as while Sync and Link are off."""
     img = Image.new("RGB", (EXTENDED_SIZE[0] * SCALE, EXTENDED_SIZE[1] * SCALE), BACKDROP)
     img.paste(panel(), (0, 0))
     Pen(img).rectangle((0, STRIP_TOP, EXTENDED_SIZE[0] - 1, EXTENDED_SIZE[1] - 1), fill=BACKDROP)
-    draw_tempo_group(img)
+    draw_tempo_group(img, dimmed)
     if stereo:
-        draw_stereo_group(img)
+        draw_stereo_group(img, dimmed)
     draw_footer(img, EXTENDED_SIZE[1] - 5)
     assert_strip_layout(img, stereo)
     return img
@@ -753,14 +781,36 @@ def crop(img, box):
     return img.crop(tuple(v * SCALE for v in box))
 
 
+def assert_dimmed_within(mono, mono_dimmed):
+    """Dimming Division changes nothing of the tempo group outside its box."""
+    x0, y0, x1, y1 = (v * SCALE for v in DIVISION_BOX)
+    a, b = mono.load(), mono_dimmed.load()
+    for y in range(STRIP_TOP * SCALE, mono.size[1]):
+        for x in range(mono.size[0]):
+            if not (x0 <= x < x1 and y0 <= y < y1):
+                assert a[x, y] == b[x, y], "dimming Division changed %d,%d outside its box" % (x, y)
+
+
+def lit_cells(dimmed):
+    img = Image.new("RGB", (EXTENDED_SIZE[0] * SCALE, EXTENDED_SIZE[1] * SCALE), BACKDROP)
+    division_row(img, lit=True, dimmed=dimmed)
+    return crop(img, DIVISION_ROW)
+
+
 def strip_bitmaps():
     mono, stereo = extended_panel(False), extended_panel(True)
-    lit = Image.new("RGB", stereo.size, BACKDROP)
-    division_row(lit, lit=True)
+    mono_dimmed, stereo_dimmed = extended_panel(False, True), extended_panel(True, True)
+    assert_dimmed_within(mono, mono_dimmed)
     return {
         500: crop(mono, (0, STRIP_TOP) + EXTENDED_SIZE),
         501: crop(stereo, STEREO_BOX),
-        502: crop(lit, DIVISION_ROW),
+        502: lit_cells(False),
+        # What Sync off and Link off show: Division's part of the tempo group,
+        # its lit cells and the stereo group with Phase dimmed, and the knob.
+        503: crop(mono_dimmed, DIVISION_BOX),
+        504: lit_cells(True),
+        505: crop(stereo_dimmed, STEREO_BOX),
+        506: knob_strip(knob_angles_continuous(140), dimmed=True),
     }
 
 

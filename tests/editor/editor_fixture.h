@@ -66,10 +66,11 @@ constexpr int kCutoffDisplayView = displayView(kCutoff);
 constexpr int kResonanceDisplayView = displayView(kResonance);
 
 // A panel with extras has the strip's views after those, in this order: its
-// picture, Sync, Division; with Link and Phase the stereo group's picture,
-// Link, Phase and its display.
+// picture, Division's dimmed picture, Sync, Division; with Link and Phase the
+// stereo group's picture, Link, Phase and its display.
 enum StripView : int {
   kStripPicture,
+  kDivisionDimmedView,
   kSyncButtonView,
   kDivisionView,
   kStereoPicture,

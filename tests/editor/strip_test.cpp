@@ -2,8 +2,10 @@
 // Sync and Division, and the stereo one's Link and Phase): what it adds, that
 // the panel above keeps its pixels, and how its controls show and edit the
 // extras. The VST 2 editor, which has none, is the panel the other tests check.
+#include <initializer_list>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/effect_values.h"
@@ -38,6 +40,11 @@ class PanelStrip : public EditorFixture {
   AutoFilterEditor& openPanel(bool stereo, CCoord scale = 1) {
     panel.reset();
     values = std::make_unique<ExtendedValues>(descriptor, stereo);
+    return reopenPanel(scale);
+  }
+  // A new panel on the same values.
+  AutoFilterEditor& reopenPanel(CCoord scale = 1) {
+    panel.reset();
     panel = std::make_unique<AutoFilterEditor>(*values, scale);
     values->panel = panel.get();
     EXPECT_TRUE(panel->open(nullptr));
@@ -47,6 +54,7 @@ class PanelStrip : public EditorFixture {
   // The strip's views follow the panel's, in the order they are made.
   CView* stripView(int index) const { return panel->getFrame()->getView(kViewCount + index); }
   CControl* stripControl(int index) const { return static_cast<CControl*>(stripView(index)); }
+  // At (x, y) in the window's pixels.
   void clickPanel(CCoord x, CCoord y) {
     panel->getFrame()->onMouseDown(CPoint(x, y), kLButton);
     panel->getFrame()->onMouseUp(CPoint(x, y), 0);
@@ -181,6 +189,135 @@ TEST_F(PanelStrip, ClicksAndDragsOnTheStripEditTheExtras) {
   clickPanel(kLinkButton.left + 3, kLinkButton.top + 3);
   clickPanel(kPhaseKnob.left + 15, kPhaseKnob.top + 15);
   EXPECT_TRUE(values->edits.empty()) << "the mono plug-in has no Link or Phase to edit";
+}
+
+// Which of the frame's views wait for the next redraw.
+std::vector<int> dirtyViews(const CFrame& frame) {
+  std::vector<int> dirty;
+  for (int i = 0; i < frame.getNbViews(); ++i)
+    if (frame.getView(i)->isDirty()) dirty.push_back(i);
+  return dirty;
+}
+
+std::vector<int> stripViews(std::initializer_list<int> views) {
+  std::vector<int> indices;
+  for (int view : views) indices.push_back(kViewCount + view);
+  return indices;
+}
+
+// Division is dimmed while Sync is off and Phase while Link is off, from the
+// dimmed pictures the artwork draws for them, and shows as before once its
+// switch is on again, whichever way the switch turned: a click on its lamp,
+// a host's value, or a value from another thread at the next idle step.
+TEST_F(PanelStrip, DivisionAndPhaseAreDimmedWhileTheirSwitchIsOff) {
+  for (const CCoord scale : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << scale << "x");
+    openPanel(true, scale);
+    const auto cellShows = [&](long id) {
+      HeldBitmap cells(id + (scale == 2 ? 1000 : 0));
+      const CCoord left = (kDivisionRow.left + 5 * kDivisionCell) * scale, top = kDivisionRow.top * scale;
+      for (CCoord y = 0; y < 16 * scale; ++y)
+        for (CCoord x = 0; x < kDivisionCell * scale; ++x)
+          if (pixels().at(left + x, top + y) != cells->pixel(5 * kDivisionCell * scale + x, y)) return false;
+      return true;
+    };
+    const auto knobShows = [&](long id) {
+      HeldBitmap strip(id + (scale == 2 ? 1000 : 0));
+      for (CCoord y = 0; y < 31 * scale; ++y)
+        for (CCoord x = 0; x < 31 * scale; ++x) {
+          const std::uint32_t p = strip->pixel(x, y);  // image 0: Phase at 0
+          if (p != 0xFFFFFF && pixels().at(kPhaseKnob.left * scale + x, kPhaseKnob.top * scale + y) != p) return false;
+        }
+      return true;
+    };
+    const auto expect = [&](bool divisionDimmed, bool phaseDimmed) {
+      panel->idle();
+      EXPECT_EQ(stripView(kDivisionView)->isDimmed(), divisionDimmed);
+      EXPECT_EQ(stripView(kPhaseKnobView)->isDimmed(), phaseDimmed);
+      EXPECT_TRUE(cellShows(divisionDimmed ? kDivisionCellsDimmedBitmapId : kDivisionCellsBitmapId));
+      EXPECT_TRUE(knobShows(phaseDimmed ? kKnobStripDimmedBitmapId : kEditorBitmapIds[kKnobStrip]));
+      EXPECT_FALSE(stripView(kSyncButtonView)->isDimmed() || stripView(kLinkButtonView)->isDimmed());
+    };
+    expect(true, false);  // the defaults: Sync off, Link on
+    clickPanel((kSyncButton.left + 3) * scale, (kSyncButton.top + 3) * scale);
+    expect(false, false);
+    panel->setParameter(kLinkExtra, 0);
+    expect(false, true);
+    std::thread([&] { panel->setParameter(kSyncExtra, 0); }).join();
+    EXPECT_FALSE(stripView(kDivisionView)->isDimmed()) << "a value from another thread waits for the idle step";
+    expect(true, true);
+    clickPanel((kLinkButton.left + 3) * scale, (kLinkButton.top + 3) * scale);
+    expect(true, false);
+    // Opened again, the panel starts from the switches' values.
+    values->set(kSyncExtra, 1);
+    values->set(kLinkExtra, 0);
+    reopenPanel(scale);
+    EXPECT_FALSE(stripView(kDivisionView)->isDimmed());
+    EXPECT_TRUE(stripView(kPhaseKnobView)->isDimmed());
+  }
+}
+
+// A dimmed control still takes edits, which show dimmed: a musician may
+// pick the division or the phase before turning its switch on.
+TEST_F(PanelStrip, DimmedControlsStillTakeEdits) {
+  using Edit = ExtendedValues::Edit;
+  openPanel(true);
+  panel->setParameter(kLinkExtra, 0);
+  panel->idle();
+  clickPanel(kDivisionRow.left + 10 * kDivisionCell + 3, kDivisionRow.top + 8);
+  CFrame* f = panel->getFrame();
+  f->onMouseDown(CPoint(kPhaseKnob.left + 15, kPhaseKnob.top + 15), kLButton);
+  f->onMouseMoved(CPoint(kPhaseKnob.left + 15, kPhaseKnob.top - 35), kLButton);
+  f->onMouseUp(CPoint(kPhaseKnob.left + 15, kPhaseKnob.top - 35), 0);
+  panel->idle();
+  EXPECT_EQ(values->edits, (std::vector<Edit>{{kDivisionExtra, 10.0f / 13}, {kPhaseExtra, 0.25f}}));
+  EXPECT_EQ(static_cast<CSegmentSwitch*>(stripView(kDivisionView))->segmentIndex(), 10);
+  EXPECT_TRUE(stripView(kDivisionView)->isDimmed() && stripView(kPhaseKnobView)->isDimmed());
+}
+
+// A switch's change marks for redrawing only the views it dims and its own
+// lamp, and a value it already has marks none; the pixels outside the
+// dimmed group stay as they were, and the piecewise redraw gives what a
+// panel opened at the new values draws whole.
+TEST_F(PanelStrip, ASwitchRedrawsOnlyWhatItDims) {
+  const CRect divisionBox(kDivisionDimmedPosition.h, kDivisionDimmedPosition.v,
+                          kDivisionDimmedPosition.h + bitmapSize(kDivisionDimmedBitmapId).width,
+                          kDivisionDimmedPosition.v + bitmapSize(kDivisionDimmedBitmapId).height);
+  const CRect stereoBox(kStereoGroupPosition.h, kStereoGroupPosition.v,
+                        kStereoGroupPosition.h + bitmapSize(kStereoGroupDimmedBitmapId).width,
+                        kStereoGroupPosition.v + bitmapSize(kStereoGroupDimmedBitmapId).height);
+  const struct {
+    PanelExtra toggled;
+    float value;
+    std::vector<int> redrawn;
+    CRect changes;
+  } cases[] = {
+      {kSyncExtra, 1, stripViews({kDivisionDimmedView, kSyncButtonView, kDivisionView}), divisionBox},
+      {kSyncExtra, 1, {}, {}},
+      {kLinkExtra, 0, stripViews({kStereoPicture, kLinkButtonView, kPhaseKnobView, kPhaseDisplayView}), stereoBox},
+      {kLinkExtra, 0, {}, {}},
+      {kSyncExtra, 0, stripViews({kDivisionDimmedView, kSyncButtonView, kDivisionView}), divisionBox},
+      {kLinkExtra, 1, stripViews({kStereoPicture, kLinkButtonView, kPhaseKnobView, kPhaseDisplayView}), stereoBox},
+  };
+  openPanel(true);
+  panel->setParameter(kPhaseExtra, 0.5f);  // digits to dim
+  values->set(kPhaseExtra, 0.5f);
+  panel->idle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.toggled << " to " << c.value);
+    const Picture before = Picture::of(pixels());
+    panel->setParameter(c.toggled, c.value);
+    values->set(c.toggled, c.value);
+    EXPECT_EQ(dirtyViews(*panel->getFrame()), c.redrawn);
+    panel->idle();
+    const Picture after = Picture::of(pixels());
+    const CRect whole(0, 0, 620, 219);
+    EXPECT_EQ(differingPixels(before, after, whole), differingPixels(before, after, c.changes));
+    EXPECT_EQ(differingPixels(before, after, c.changes) > 0, !c.redrawn.empty());
+  }
+  const Picture piecewise = Picture::of(pixels());
+  reopenPanel();
+  EXPECT_EQ(differingPixels(piecewise, Picture::of(pixels()), CRect(0, 0, 620, 219)), 0);
 }
 
 // Before any click the arrow keys move the panel's Mix knob, not the strip's

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -230,6 +231,53 @@ TEST(GuiSegmentSwitch, DrawsOnlyThePickedCellFromItsPlaceInThePicture) {
                                                                                  << "," << y;
       }
   }
+}
+
+// A dimmed view draws the look it was given for that state, a picture
+// without one of its own nothing until dimmed, a display its dimmed colour;
+// a control still takes input, and only a change of state asks for a redraw.
+TEST(GuiDimmed, ViewsDrawTheirDimmedLookAndStillTakeInput) {
+  Bitmap panel(kPanel), strip(kKnobStrip), waves(130);
+  EditLog log;
+  CFrame frame(CRect(0, 0, 620, 60), nullptr, &log);
+  auto* picture = new CBitmapView(CRect(0, 0, 100, 20), nullptr);
+  picture->setDimmedBitmap(panel.bitmap);
+  auto* knob = new CAnimKnob(CRect(200, 0, 231, 31), &log, 7, 140, 31, strip.bitmap);
+  knob->setDimmedBackground(waves.bitmap);
+  auto* display = new CParamDisplay(CRect(300, 40, 360, 50));
+  display->setFontColor(kBlackCColor);
+  display->setDimmedFontColor(CColor{255, 0, 0, 0});
+  display->setBackColor(kWhiteCColor);
+  display->setFrameColor(kWhiteCColor);
+  for (CView* view : std::initializer_list<CView*>{picture, knob, display}) frame.addView(view);
+  const auto redness = [&] {
+    int reddish = 0;
+    for (CCoord y = 40; y < 50; ++y)
+      for (CCoord x = 300; x < 360; ++x) {
+        const std::uint32_t p = frame.getPixels().at(x, y);
+        reddish += (p >> 16 & 0xFF) > (p >> 8 & 0xFF) + 40;
+      }
+    return reddish;
+  };
+  for (const bool dimmed : {false, true, false}) {
+    SCOPED_TRACE(dimmed ? "dimmed" : "live");
+    for (CView* view : std::initializer_list<CView*>{picture, knob, display}) view->setDimmed(dimmed);
+    frame.idle();
+    const CPixelBuffer& pixels = frame.getPixels();
+    EXPECT_EQ(pixels.at(50, 10), dimmed ? panel.bitmap->pixel(50, 10) : 0u);
+    EXPECT_EQ(pixels.at(215, 15), (dimmed ? waves : strip).bitmap->pixel(15, 15));
+    EXPECT_EQ(redness() > 0, dimmed);
+    for (CView* view : std::initializer_list<CView*>{picture, knob, display}) {
+      view->setDimmed(dimmed);
+      EXPECT_FALSE(view->isDirty()) << "the same state again asks for a redraw";
+    }
+  }
+  knob->setDimmed(true);
+  frame.setKnobMode(kLinearMode);
+  frame.onMouseDown(CPoint(215, 15), kLButton);
+  frame.onMouseMoved(CPoint(215, 5), kLButton);
+  frame.onMouseUp(CPoint(215, 5), 0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"begin 7", "value 7 0.050", "end 7"}));
 }
 
 TEST(GuiFrame, WheelMovesTheControlUnderThePointerByTheArrowStepInsideAnEdit) {

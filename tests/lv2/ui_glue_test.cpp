@@ -88,6 +88,34 @@ TEST(Lv2UiGlue, TheMonoPluginsStripHasNoLinkOrPhaseAndOpensAtThePortsDefaults) {
   EXPECT_EQ(mono.editor.panel().getFrame()->getPixels().pixels, before);
 }
 
+// Division dims while Sync is off and Phase while Link is off, as the host's
+// port events turn them, the switch read as the plug-in reads it.
+TEST(Lv2UiGlue, SyncAndLinkPortEventsDimAndRestoreDivisionAndPhase) {
+  const struct {
+    lv2port::Port port;
+    float portValue;
+    bool divisionDimmed;
+    bool phaseDimmed;
+  } cases[] = {
+      {lv2port::kSyncPort, 1.0f, false, false}, {lv2port::kSyncPort, 0.4f, true, false},
+      {lv2port::kSyncPort, 0.6f, false, false}, {lv2port::kLinkPort, 0.0f, false, true},
+      {lv2port::kSyncPort, 0.0f, true, true},   {lv2port::kLinkPort, 1.0f, true, false},
+  };
+  Glue glue(true);
+  // At the ports' defaults: Sync off, Link on.
+  EXPECT_TRUE(glue.strip(kDivisionView)->isDimmed());
+  EXPECT_FALSE(glue.strip(kPhaseKnobView)->isDimmed());
+  for (const auto& c : cases) {
+    glue.editor.portEvent(lv2port::kStereo.indexOf(c.port), c.portValue);
+    SCOPED_TRACE(testing::Message() << lv2port::symbolOf(lv2port::kStereo, c.port) << " at " << c.portValue);
+    for (int view : {kDivisionDimmedView, kDivisionView})
+      EXPECT_EQ(glue.strip(view)->isDimmed(), c.divisionDimmed) << "view " << view;
+    for (int view : {kStereoPicture, kPhaseKnobView, kPhaseDisplayView})
+      EXPECT_EQ(glue.strip(view)->isDimmed(), c.phaseDimmed) << "view " << view;
+    EXPECT_FALSE(glue.strip(kSyncButtonView)->isDimmed() || glue.strip(kLinkButtonView)->isDimmed());
+  }
+}
+
 // Every cell writes its scale point's value exactly as the Turtle has it.
 TEST(Lv2UiGlue, EachDivisionCellWritesItsScalePoint) {
   Glue glue(true);
