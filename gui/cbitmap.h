@@ -90,3 +90,11 @@ class CBitmap : public CReferenceCounter {
   mutable std::once_flag decodeOnce;
   mutable std::atomic<bool> isDecoded{false};
 };
+
+// Points held at bitmap (or at none), which it remembers, forgetting the
+// bitmap held before.
+inline void holdBitmap(CBitmap*& held, CBitmap* bitmap) {
+  if (bitmap) bitmap->remember();
+  if (held) held->forget();
+  held = bitmap;
+}

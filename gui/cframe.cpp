@@ -21,9 +21,7 @@ bool CFrame::hasSystemWindow() const { return window->isSystemWindow(); }
 void* CFrame::getSystemWindow() const { return window->nativeHandle(); }
 
 void CFrame::setBackground(CBitmap* bitmap) {
-  if (bitmap) bitmap->remember();
-  if (background) background->forget();
-  background = bitmap;
+  holdBitmap(background, bitmap);
   fullRedraw = true;
 }
 

@@ -246,9 +246,7 @@ CBitmapView::~CBitmapView() {
 }
 
 void CBitmapView::setDimmedBitmap(CBitmap* twin) {
-  if (twin) twin->remember();
-  if (dimmedBitmap) dimmedBitmap->forget();
-  dimmedBitmap = twin;
+  holdBitmap(dimmedBitmap, twin);
   setDirty();
 }
 

@@ -31,9 +31,7 @@ CControl::~CControl() {
 }
 
 void CControl::setDimmedBackground(CBitmap* bitmap) {
-  if (bitmap) bitmap->remember();
-  if (dimmedBackground) dimmedBackground->forget();
-  dimmedBackground = bitmap;
+  holdBitmap(dimmedBackground, bitmap);
   setDirty();
 }
 
