@@ -134,24 +134,29 @@ TEST_F(Lv2Ui, EditsWriteTheirPortBetweenTouchesAndShowAsInTheVstEditor) {
 }
 
 // Hosts send the ports beyond the parameters as well: the strip below the
-// panel shows Sync and Division, and on the stereo plug-in Link and Phase.
+// panel shows Sync and Division, and on the stereo plug-in Link and Phase,
+// Division dimmed while Sync is off and Phase while Link is off, each
+// shown again as its switch turns on.
 TEST_F(Lv2Ui, TheStripBelowThePanelShowsThePortsBeyondTheParameters) {
   for (const char* plugin : {lv2port::kPluginUri, lv2port::kStereoPluginUri}) {
     SCOPED_TRACE(plugin);
     ASSERT_TRUE(ui->open(true, 0, plugin));
     const lv2port::PortLayout& layout = *lv2port::layoutOf(plugin);
     sendKnownPortValues(layout);
-    ui->portEvent(layout.indexOf(lv2port::kSyncPort), 1.0f);
     ui->portEvent(layout.indexOf(lv2port::kDivisionPort), 0.3333f);  // 1/8T
-    ui->portEvent(lv2port::kStereo.indexOf(lv2port::kLinkPort), 0.0f);  // the mono plug-in has none
     ui->portEvent(lv2port::kStereo.indexOf(lv2port::kPhasePort), 90.0f);
-    VstReference reference(kReportedCutoff);
-    EXPECT_TRUE(showsPixels(reference.lv2Pixels(kReportedCutoff, 1, std::strcmp(plugin, lv2port::kStereoPluginUri) == 0,
-                                                {},
-                                                {{kSyncExtra, 1.0f},
-                                                 {kDivisionExtra, 10.0f / 13},
-                                                 {kLinkExtra, 0.0f},
-                                                 {kPhaseExtra, 0.5f}})));
+    for (const float on : {1.0f, 0.0f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "Sync " << on << ", Link " << 1 - on);
+      ui->portEvent(layout.indexOf(lv2port::kSyncPort), on);
+      ui->portEvent(lv2port::kStereo.indexOf(lv2port::kLinkPort), 1 - on);  // the mono plug-in has none
+      VstReference reference(kReportedCutoff);
+      EXPECT_TRUE(showsPixels(reference.lv2Pixels(kReportedCutoff, 1,
+                                                  std::strcmp(plugin, lv2port::kStereoPluginUri) == 0, {},
+                                                  {{kSyncExtra, on},
+                                                   {kDivisionExtra, 10.0f / 13},
+                                                   {kLinkExtra, 1 - on},
+                                                   {kPhaseExtra, 0.5f}})));
+    }
   }
 }
 
