@@ -359,6 +359,13 @@ void storeCoefficientsFrom(ChunkCoefficients& target, const float* cotangents, i
   }
 }
 
+// The filters whose chain is long enough to hide the work ahead of the
+// recursion in its own loop (Ahead). The resonator's short chain leaves too
+// few idle slots for it, and keeps the passes before the loop, which
+// measured faster there.
+template <FilterType kind>
+constexpr bool kAheadInLoop = kind != kResonatorFilter;
+
 // One set of a filter's coefficients from the chunk's columns.
 template <typename Coefficients, std::size_t... k>
 Coefficients coefficientsAt(const ChunkCoefficients& c, int j, std::index_sequence<k...>) {
@@ -759,16 +766,89 @@ class AudioEngine::Behind {
   int stopped = 0;
 };
 
-// A chunk: the lane work ahead of the recursion, then the recursion as a
-// software pipeline over its groups of lanes: while it works through one
-// group, the stages behind the filter run for the group two before it,
-// placed between two of the recursion's samples so that the next sample is
-// never far behind in the instruction stream.
+// The lane work ahead of the recursion one group at a time, for a chunk whose
+// cutoff moves: the cutoff targets from the LFO, the glide, then the
+// filter's coefficients. Run inside the recursion's loop, groups ahead of
+// it, it fills the slots a filter's long chain leaves idle, where passes
+// before the loop would have nothing to run beside. The glide lands on
+// every target of a group at once where each step lands, as its own run
+// over the chunk does; a group with a step that does not land goes sample
+// by sample.
+template <typename Lanes, FilterType kind>
+class AudioEngine::Ahead {
+  using Doubles = typename Lanes::Doubles;
+  static constexpr int N = Lanes::kWidth;
+
+ public:
+  Ahead(AudioEngine& engine, const Block& block, Chunk& chunk)
+      : engine(engine), block(block), chunk(chunk), glide(engine.glide) {}
+
+  // The two halves of a group's work, the second a group behind the first,
+  // so that neither holds a long chain of its own in the window.
+  void targetsOf(int i) { Lanes::store(targets + i, r32(targetsAt(i))); }
+  void coefficientsOf(int i) {
+    storeCoefficients<kind, Lanes>(chunk.coefficients, i, glided(Lanes::load(targets + i), i), block);
+  }
+
+  void finish() {
+    const int last = chunk.count - 1;
+    if (block.sweeping) chunk.cutoff = static_cast<float>(targets[last]);
+    if (block.sweeping && block.sine) engine.oscillator.lfoValue = static_cast<float>(sines[last % N]);
+    engine.glide = glide;
+  }
+
+ private:
+  Doubles targetsAt(int i) {
+    const ParameterSnapshot& v = block.values;
+    if (!block.sweeping) return -Doubles{} + chunk.cutoff;  // -0 + x is x, -0 too
+    if (!block.sine) return unroundedCutoffTarget(Lanes::loadFloats(chunk.lfoValues + i), v.minFreq, v.maxFreq);
+    sines = lfoSinesInLanes<Lanes>(Lanes::loadFloats(chunk.phases + i));
+    return unroundedCutoffTarget(sines, v.minFreq, v.maxFreq);
+  }
+
+  Doubles glided(Doubles targets, int i) {
+    const int left = chunk.count - i, within = lanesWithin<Lanes>(left);
+    const int lands = Lanes::laneBits(Glide::landInLanes(Lanes::shiftedIn(glide.glidedCutoff, targets), targets));
+    if ((lands & within) == within) {
+      glide.glidedCutoff = static_cast<float>(left >= N ? targets[N - 1] : this->targets[i + left - 1]);
+      return targets;
+    }
+    float* glided = chunk.glided + i;
+    const int end = left < N ? left : N;
+    for (int k = 0; k < end; ++k) {
+      glide.step(static_cast<float>(this->targets[i + k]));
+      glided[k] = glide.glidedCutoff;
+    }
+    for (int k = end; k < N; ++k) glided[k] = glide.glidedCutoff;
+    return Lanes::loadFloats(glided);
+  }
+
+  AudioEngine& engine;
+  const Block& block;
+  Chunk& chunk;
+  Glide glide;
+  Doubles sines{};
+  double targets[kChunkSpace];
+};
+
+// A chunk: the recursion as a software pipeline over its groups of lanes:
+// while it works through one group, the stages behind the filter run for
+// the group two before it and, for a filter whose chain hides it while the
+// cutoff moves, the work ahead for the groups after it (the targets three
+// ahead, the glide and coefficients two ahead), each placed between two of
+// the recursion's samples so that the next sample is never far behind in
+// the instruction stream. Otherwise the work ahead runs in passes first.
 template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
-  constexpr int N = Lanes::kWidth, kBehind = 2;
-  prepare<Lanes, kind>(block, chunk);
+  constexpr int N = Lanes::kWidth, kBehind = 2, kAhead = 2;
   const int count = chunk.count, groups = (count + N - 1) / N;
+  const bool interleaved = kAheadInLoop<kind> && !chunk.standing;
+  Ahead<Lanes, kind> ahead(*this, block, chunk);
+  if (interleaved) {
+    for (int g = 0; g <= kAhead && g < groups; ++g) ahead.targetsOf(g * N);
+    for (int g = 0; g < kAhead && g < groups; ++g) ahead.coefficientsOf(g * N);
+  } else
+    prepare<Lanes, kind>(block, chunk);
   Recursion<kind, recursing, Lanes::kFused> recursion(*this, block, chunk, chunk.coefficients);
   Behind<Lanes> behind(*this, block, chunk);
   for (int g = 0; g < groups; ++g) {
@@ -776,13 +856,16 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
     if (i + N <= count) {
       recursion.template samples<N / 2>(i);
       if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
+      if (interleaved && g + kAhead + 1 < groups) ahead.targetsOf((g + kAhead + 1) * N);
       recursion.template samples<N / 2>(i + N / 2);
+      if (interleaved && g + kAhead < groups) ahead.coefficientsOf((g + kAhead) * N);
     } else {
       recursion.samples(i, count);
       if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
     }
   }
   recursion.finish();
+  if (interleaved) ahead.finish();
   for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) behind.group(g * N);
   behind.finish();
 }

@@ -113,6 +113,8 @@ class AudioEngine {
   class LaneForm;
   template <typename Lanes>
   class Behind;
+  template <typename Lanes, FilterType kind>
+  class Ahead;
 
   template <typename Lanes, FilterType kind, StageSet recursing>
   void runChunk(const Block& block, Chunk& chunk);

@@ -32,6 +32,7 @@ struct Two {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(f), _mm_castps_si128(_mm_cvtpd_ps(d)));
   }
   static void store(double* d, Doubles v) { _mm_storeu_pd(d, v); }
+  static Doubles load(const double* d) { return _mm_loadu_pd(d); }
   // a * b + c, rounded twice here and once where the build has FMA: only
   // for formulas whose error bound allows either (the elementary kernels).
   static Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return a * b + c; }
@@ -45,6 +46,8 @@ struct Two {
   // The first kWidth of four 32-bit lanes.
   static Doubles fromInts(__m128i v) { return _mm_cvtepi32_pd(v); }
   static void storeInts(std::int32_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+  // Each lane takes the value of the lane before it, the first `first`.
+  static Doubles shiftedIn(double first, Doubles v) { return _mm_shuffle_pd(_mm_set_sd(first), v, 0); }
 
   // A signal one, two and three samples before each lane of the group that
   // comes next, from the groups before it, kept in registers.
@@ -97,6 +100,7 @@ struct Four {
   MORVEL_WIDE_TARGET static Doubles loadFloats(const float* f) { return _mm256_cvtps_pd(_mm_loadu_ps(f)); }
   MORVEL_WIDE_TARGET static void storeFloats(float* f, Doubles d) { _mm_storeu_ps(f, _mm256_cvtpd_ps(d)); }
   MORVEL_WIDE_TARGET static void store(double* d, Doubles v) { _mm256_storeu_pd(d, v); }
+  MORVEL_WIDE_TARGET static Doubles load(const double* d) { return _mm256_loadu_pd(d); }
   MORVEL_WIDE_TARGET static Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return _mm256_fmadd_pd(a, b, c); }
   MORVEL_WIDE_TARGET static int laneBits(Masks m) { return _mm256_movemask_pd(Doubles(m)); }
 
@@ -107,6 +111,9 @@ struct Four {
   MORVEL_WIDE_TARGET static Doubles fromInts(__m128i v) { return _mm256_cvtepi32_pd(v); }
   MORVEL_WIDE_TARGET static void storeInts(std::int32_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  MORVEL_WIDE_TARGET static Doubles shiftedIn(double first, Doubles v) {
+    return _mm256_blend_pd(_mm256_permute4x64_pd(v, 0b10010000), _mm256_set1_pd(first), 0b0001);
   }
 
   struct Delays {

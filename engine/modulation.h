@@ -310,6 +310,18 @@ struct Glide {
   // The glide over count targets. Where every step lands on its target
   // (each target near the one before it), the glided cutoffs are the
   // targets themselves, which need no stepping.
+  // Whether each lane's step from `from` lands on its target, the same test
+  // as landsOn on lanes of float values held as doubles: the rounded
+  // double difference is the float one.
+  template <typename Doubles>
+  static auto landInLanes(Doubles from, Doubles target) {
+    const auto fromOutside = (from < 0) | (from > 1) | (from != from);
+    const auto targetInRange = (target >= 0) & (target <= 1);
+    const Doubles d = r32(from - target);
+    const double step = static_cast<float>(kStep);
+    return (fromOutside & targetInRange) | ~((d > step) | (d < -step));
+  }
+
   void run(const float* targets, int count, float* glided) {
     int misses = !landsOn(glidedCutoff, targets[0]);
     for (int i = 1; i < count; ++i) misses += !landsOn(targets[i - 1], targets[i]);
