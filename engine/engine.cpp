@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -545,6 +547,144 @@ class AudioEngine::Recursion {
   StagesBehindFilter<double> stages;
 };
 
+namespace {
+
+// Two filter states of doubles as one whose every value holds both as two
+// lanes, the first's in the low lane, and back.
+template <typename Paired, typename Single>
+Paired interleaved(const Single& a, const Single& b) {
+  constexpr int n = sizeof(Single) / sizeof(double);
+  static_assert(sizeof(Paired) == 2 * sizeof(Single));
+  const auto x = std::bit_cast<std::array<double, n>>(a), y = std::bit_cast<std::array<double, n>>(b);
+  std::array<double, 2 * n> both;
+  for (int k = 0; k < n; ++k) {
+    both[2 * k] = x[k];
+    both[2 * k + 1] = y[k];
+  }
+  return std::bit_cast<Paired>(both);
+}
+
+template <typename Single, typename Paired>
+Single laneOf(const Paired& paired, int lane) {
+  constexpr int n = sizeof(Single) / sizeof(double);
+  const auto both = std::bit_cast<std::array<double, 2 * n>>(paired);
+  std::array<double, n> one;
+  for (int k = 0; k < n; ++k) one[k] = both[2 * k + lane];
+  return std::bit_cast<Single>(one);
+}
+
+}  // namespace
+
+// Two channels' filter recursions, with no stage in them, as the two lanes
+// of one register each: every operation of one channel's own recursion, on
+// each lane, so the same bits, with half the instructions of two
+// recursions side by side. `shared`: both lanes take the first channel's
+// coefficients (a linked pair's).
+template <FilterType kind, bool fused, bool shared>
+class AudioEngine::PairRecursion {
+  using Pair = lanes::Two::Doubles;
+  using Filter = std::tuple_element_t<kind, FilterImplementations::States<Pair>>;
+  using Single = FilterAt<kind>;
+  using Coefficients = typename Filter::template Coefficients<Pair>;
+
+ public:
+  PairRecursion(BlockRun& first, BlockRun& second)
+      : one(first.chunk),
+        two(second.chunk),
+        oneEngine(first.engine),
+        twoEngine(second.engine),
+        twoCoefficients((shared ? first : second).chunk.coefficients),
+        filter(interleaved<Filter>(oneEngine.filters.filter<kind>().template as<double>(),
+                                   twoEngine.filters.filter<kind>().template as<double>())) {}
+
+  template <int kCount>
+  void samples(int from) {
+#pragma GCC unroll 4
+    for (int i = from; i < from + kCount; ++i) sample(i);
+  }
+  void samples(int from, int to) {
+    for (int i = from; i < to; ++i) sample(i);
+  }
+
+  void finish() {
+    padToLanes(one.signal, one.count);
+    padToLanes(two.signal, two.count);
+    oneEngine.filters.filter<kind>() = laneOf<Single>(filter, 0).template as<float>();
+    twoEngine.filters.filter<kind>() = laneOf<Single>(filter, 1).template as<float>();
+  }
+
+ private:
+  // The filter's input as filterInput gives it: the float sum x + offset is
+  // the double sum rounded to float (double holds more than twice a float's
+  // digits, so rounding twice gives the same). The output is stored from
+  // the floats the recursion rounded to.
+  void sample(int i) {
+    const __m128 x = _mm_setr_ps(one.input[i], two.input[i], 0, 0);
+    const Pair u = _mm_cvtps_pd(_mm_add_ps(x, _mm_set1_ps(kFilterInputOffset)));
+    const __m128 y = _mm_cvtpd_ps(filter.template recur<fused>(u, coefficientsAt(i)));
+    _mm_store_ss(one.signal + i, y);
+    _mm_store_ss(two.signal + i, _mm_shuffle_ps(y, y, 1));
+  }
+
+  template <std::size_t... k>
+  Coefficients coefficientsAt(int i, std::index_sequence<k...>) const {
+    const int a = i * one.stride, b = i * two.stride;
+    if constexpr (shared)
+      return {Pair{one.coefficients[k][a], one.coefficients[k][a]}...};
+    else
+      return {Pair{one.coefficients[k][a], twoCoefficients[k][b]}...};
+  }
+  Coefficients coefficientsAt(int i) const {
+    return coefficientsAt(i, std::make_index_sequence<Coefficients::kCount>{});
+  }
+
+  Chunk &one, &two;
+  AudioEngine &oneEngine, &twoEngine;
+  const ChunkCoefficients& twoCoefficients;
+  Filter filter;
+};
+
+// Two recursions of one channel each, their samples in turn.
+template <typename Chain>
+struct Alternating {
+  Chain &one, &two;
+  template <int kCount>
+  void samples(int from) {
+    one.template samplesWith<kCount>(two, from);
+  }
+  void samples(int from, int to) { one.samplesWith(two, from, to); }
+  void finish() {
+    one.finish();
+    two.finish();
+  }
+};
+
+// The pair's pipeline over a chunk's groups: each group's samples of both
+// recursions, the stages behind each channel two groups behind them.
+template <typename Lanes, typename Recursions, typename Behind>
+void pairGroups(Recursions& recursions, Behind& oneBehind, Behind& twoBehind, int count) {
+  constexpr int N = Lanes::kWidth, kBehind = 2;
+  const int groups = (count + N - 1) / N;
+  for (int g = 0; g < groups; ++g) {
+    const int i = g * N;
+    if (i + N <= count) {
+      recursions.template samples<N / 2>(i);
+      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
+      recursions.template samples<N / 2>(i + N / 2);
+      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
+    } else {
+      recursions.samples(i, count);
+      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
+      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
+    }
+  }
+  recursions.finish();
+  for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) {
+    oneBehind.group(g * N);
+    twoBehind.group(g * N);
+  }
+}
+
 // A stage's form over a group of lanes, its state outside the recursion's
 // registers: none for one that feeds back, which the recursion runs.
 template <typename Lanes, typename Link>
@@ -881,36 +1021,28 @@ MORVEL_WIDE_LANES void AudioEngine::runChunkWide(const Block& block, Chunk& chun
 // the same state (as a stereo plug-in's channels are) drawn once.
 template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunkPair(BlockRun& first, BlockRun& second, bool shared) {
-  constexpr int N = Lanes::kWidth, kBehind = 2;
   first.engine.prepare<Lanes, kind>(first.block, first.chunk);
   if (shared)
     second.takeModulation(first);
   else
     second.engine.prepare<Lanes, kind>(second.block, second.chunk);
-  const int count = first.chunk.count, groups = (count + N - 1) / N;
-  using Chain = Recursion<kind, recursing, Lanes::kFused>;
-  Chain one(first.engine, first.block, first.chunk, first.chunk.coefficients),
-      two(second.engine, second.block, second.chunk, (shared ? first : second).chunk.coefficients);
+  const int count = first.chunk.count;
   Behind<Lanes> oneBehind(first.engine, first.block, first.chunk), twoBehind(second.engine, second.block, second.chunk);
   if (sameBytes(first.engine.output.noise, second.engine.output.noise)) twoBehind.ditherAs(oneBehind);
-  for (int g = 0; g < groups; ++g) {
-    const int i = g * N;
-    if (i + N <= count) {
-      one.template samplesWith<N / 2>(two, i);
-      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
-      one.template samplesWith<N / 2>(two, i + N / 2);
-      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
+  if constexpr (kind == kResonatorFilter && recursing == 0) {
+    if (shared) {
+      PairRecursion<kind, Lanes::kFused, true> both(first, second);
+      pairGroups<Lanes>(both, oneBehind, twoBehind, count);
     } else {
-      one.samplesWith(two, i, count);
-      if (g >= kBehind) oneBehind.wholeGroup((g - kBehind) * N);
-      if (g >= kBehind) twoBehind.wholeGroup((g - kBehind) * N);
+      PairRecursion<kind, Lanes::kFused, false> both(first, second);
+      pairGroups<Lanes>(both, oneBehind, twoBehind, count);
     }
-  }
-  one.finish();
-  two.finish();
-  for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) {
-    oneBehind.group(g * N);
-    twoBehind.group(g * N);
+  } else {
+    using Chain = Recursion<kind, recursing, Lanes::kFused>;
+    Chain one(first.engine, first.block, first.chunk, first.chunk.coefficients),
+        two(second.engine, second.block, second.chunk, (shared ? first : second).chunk.coefficients);
+    Alternating<Chain> both{one, two};
+    pairGroups<Lanes>(both, oneBehind, twoBehind, count);
   }
   oneBehind.finish();
   twoBehind.finish();

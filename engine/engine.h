@@ -109,6 +109,8 @@ class AudioEngine {
   void prepare(const Block& block, Chunk& chunk);
   template <FilterType kind, StageSet recursing, bool fused>
   class Recursion;
+  template <FilterType kind, bool fused, bool shared>
+  class PairRecursion;
   template <typename Lanes, typename Link>
   class LaneForm;
   template <typename Lanes>

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "engine/elementary.h"
@@ -206,17 +207,31 @@ struct BasicResonatorFilter {
     return {a0, a1, b1, b2};
   }
 
-  // The sum left to right, each product of float values written fusable.
-  template <bool fused = false>
-  double recur(double u, const ResonatorCoefficients<double>& c) {
-    const double inputs = mulAdd<fused>(c.a0, u, mulAdd<fused>(c.a1, in1, c.a0 * in2));
-    const double y = r32(mulAdd<fused>(-c.b2, out2, mulAdd<fused>(-c.b1, out1, inputs)));
+  // The sum left to right, each product of float values written fusable;
+  // for one double, or for lanes that each hold a filter of their own
+  // (Value the same lanes), each lane restarting on its own.
+  template <bool fused = false, typename Real = double>
+  Real recur(Real u, const ResonatorCoefficients<Real>& c) {
+    const Real inputs = mulAdd<fused>(c.a0, u, mulAdd<fused>(c.a1, in1, c.a0 * in2));
+    const Real y = r32(negatedMulAdd<fused>(c.b2, out2, negatedMulAdd<fused>(c.b1, out1, inputs)));
     in2 = in1;
     in1 = Value(u);
     out2 = out1;
     out1 = Value(y);
-    if (!allFinite(out1)) return restartFromRest(*this);  // so does the input
-    return y;
+    if constexpr (std::is_same_v<Real, double>) {
+      if (!allFinite(out1)) return restartFromRest(*this);  // so does the input
+      return y;
+    } else {
+      const auto restarting = notFinite(out1);
+      if (lanes::anyOf(restarting)) {
+        in1 = select(restarting, Value{}, in1);
+        in2 = select(restarting, Value{}, in2);
+        out1 = select(restarting, Value{}, out1);
+        out2 = select(restarting, Value{}, out2);
+        return select(restarting, Real{}, y);
+      }
+      return y;
+    }
   }
 
   double step(double u, double c, double R) {

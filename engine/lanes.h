@@ -135,6 +135,24 @@ constexpr bool kWideLanes = false;
 using Four = Two;
 #endif
 
+// Whether any lane of a comparison's mask is set.
+inline bool anyOf(Two::Masks m) { return _mm_movemask_pd(Two::Doubles(m)) != 0; }
+
+#if MORVEL_HAVE_WIDE_LANES
+// a * b + c rounded once, in two lanes: for the exact products of the
+// recursions, in the builds that checked the CPU for the instruction.
+MORVEL_WIDE_TARGET inline Two::Doubles fusedMulAdd(Two::Doubles a, Two::Doubles b, Two::Doubles c) {
+  return _mm_fmadd_pd(a, b, c);
+}
+MORVEL_WIDE_TARGET inline Two::Doubles fusedNegatedMulAdd(Two::Doubles a, Two::Doubles b, Two::Doubles c) {
+  return _mm_fnmadd_pd(a, b, c);
+}
+#else
+// No fused form where no build checks the CPU for it.
+Two::Doubles fusedMulAdd(Two::Doubles, Two::Doubles, Two::Doubles) = delete;
+Two::Doubles fusedNegatedMulAdd(Two::Doubles, Two::Doubles, Two::Doubles) = delete;
+#endif
+
 // The most lanes any build of a pass takes, for padding its arrays.
 constexpr int kWidest = Four::kWidth;
 

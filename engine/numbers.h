@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/lanes.h"
 
@@ -33,6 +34,28 @@ inline double mulAdd(double a, double b, double c) {
     return __builtin_fma(a, b, c);
   else
     return a * b + c;
+}
+template <bool fused, typename Doubles>
+  requires(!std::is_same_v<Doubles, double>)
+inline Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
+  if constexpr (fused)
+    return lanes::fusedMulAdd(a, b, c);
+  else
+    return a * b + c;
+}
+
+// -a * b + c, the same: the negation is exact.
+template <bool fused>
+inline double negatedMulAdd(double a, double b, double c) {
+  return mulAdd<fused>(-a, b, c);
+}
+template <bool fused, typename Doubles>
+  requires(!std::is_same_v<Doubles, double>)
+inline Doubles negatedMulAdd(Doubles a, Doubles b, Doubles c) {
+  if constexpr (fused)
+    return lanes::fusedNegatedMulAdd(a, b, c);
+  else
+    return c - a * b;
 }
 
 // |value| by clearing the sign bit in the register it is in: mingw-w64's

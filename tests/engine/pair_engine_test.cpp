@@ -37,6 +37,7 @@ struct PairCase {
   double drivenIncrement;  // 0: the LFO runs from Lfo-Freq
   float secondFilter;      // below 0: as the first
   std::int32_t secondLead = 0;  // samples the second runs alone first, its dither then on another draw
+  float secondGain = 1;  // the second channel's input scaled
 };
 
 constexpr std::int32_t kLength = 12000;
@@ -46,7 +47,8 @@ void render(Channel (&channels)[2], const PairCase& c, bool paired) {
   std::vector<float> input[2], louder(kLength);
   for (int ch = 0; ch < 2; ++ch)
     for (std::int32_t i = 0; i < kLength; ++i)
-      input[ch].push_back(scenarioInput(ch ? InputShape::kGapped : InputShape::kBursts, i + 300 * ch) * (ch ? 0.7f : 1));
+      input[ch].push_back(scenarioInput(ch ? InputShape::kGapped : InputShape::kBursts, i + 300 * ch) *
+                          (ch ? 0.7f * c.secondGain : 1));
   for (std::int32_t i = 0; i < kLength; ++i) louder[i] = std::max(std::fabs(input[0][i]), std::fabs(input[1][i]));
   for (int ch = 0; ch < 2; ++ch) {
     for (const auto& [index, value] : c.settings) channels[ch].program.*kParameters[index].field = value;
@@ -83,13 +85,23 @@ void render(Channel (&channels)[2], const PairCase& c, bool paired) {
   }
 }
 
-TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
+// The samples of a channel where the filter restarted: with the stages
+// off and Mix at 1, a filter fed a huge input puts out the dither alone
+// (below 1e-6) only where it handed on 0.
+int restartsIn(const std::vector<float>& output) {
+  return int(std::count_if(output.begin(), output.end(), [](float s) { return std::fabs(s) < 1e-6f; }));
+}
+
+void runPairCases() {
   const Settings sweep = {{kDetectVol, 0.3f}, {kDetectRel, 0.01f}, {kLfoFreq, 0.5f}, {kMinFreq, 0.1f}, {kMaxFreq, 0.9f}};
-  Settings fuse = sweep, ladder = sweep, standing = sweep, overflowing = sweep;
+  Settings fuse = sweep, ladder = sweep, standing = sweep, overflowing = sweep, resonant = sweep;
   fuse.insert(fuse.end(), {{kFilter, 0.5f}, {kRedOn, 1}, {kRed, 0.3f}, {kEqOn, 1}, {kEqFreq, 0.4f}, {kLfoType, 0.75f}});
   ladder.insert(ladder.end(), {{kFilter, 1}, {kIntOn, 0}, {kLfoType, 0.25f}, {kResonance, 0.9f}});
   standing.insert(standing.end(), {{kLfoFreq, 0}, {kCutoff, 0.3f}});
   overflowing.insert(overflowing.end(), {{kRedAmount, 3e38f}, {kInterpol, 3e38f}});  // the stages overflow
+  // The resonator's own recursion overflows at the peaks of a second
+  // channel fed 3e38 times louder, and restarts there.
+  resonant.insert(resonant.end(), {{kResonance, 1}, {kRedOn, 0}, {kIntOn, 0}, {kMix, 1}});
   const PairCase cases[] = {
       {"linked, the resonator", sweep, true, 0, 0, -1},
       {"linked, the fuse with every stage", fuse, true, 0, 0, -1},
@@ -100,10 +112,13 @@ TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
       {"linked, the second triangle 120 degrees ahead", ladder, true, 120, 0, -1},
       {"linked, driven, the second LFO 180 degrees ahead", sweep, true, 180, 0.0123, -1},
       {"unlinked", fuse, false, 0, 0, -1},
+      {"unlinked, the resonator", sweep, false, 0, 0, -1},
       {"the second on another filter", sweep, true, 0, 0, 1},
       {"linked, the second's dither a draw ahead", sweep, true, 0, 0, -1, 5},
       {"unlinked, the second's dither a draw ahead", fuse, false, 0, 0, -1, 5},
       {"linked, the stages run sample by sample", overflowing, true, 0, 0, -1},
+      {"linked, the second channel's resonator restarts", resonant, true, 0, 0, -1, 0, 3e38f},
+      {"unlinked, the second channel's resonator restarts", resonant, false, 0, 0, -1, 0, 3e38f},
   };
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +134,23 @@ TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
     if (apart[0].program.lfoFreq > 0) {
       EXPECT_GT(reached.size(), 2u);
     }
+    if (c.secondGain > 1) {
+      EXPECT_GT(restartsIn(apart[1].output), 0);
+      EXPECT_EQ(restartsIn(apart[0].output), 0);
+    }
   }
+}
+
+// Each build the machine runs: the SSE2 one, and the AVX2 one where it runs.
+TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
+  const bool wide = haveWideLanes();
+  for (const bool useWide : {false, true}) {
+    if (useWide && !wide) continue;
+    SCOPED_TRACE(useWide ? "AVX2" : "SSE2");
+    useWideLanes(useWide);
+    runPairCases();
+  }
+  useWideLanes(wide);
 }
 
 }  // namespace
