@@ -1,6 +1,6 @@
 // morvel-lv2-timing: the LV2 plug-ins' cost per frame, through lilv as a host
 // runs them: the mono plug-in on one channel, the stereo one on two (linked,
-// unlinked, synced), and LSP's stereo Surge Filter (Debian's
+// unlinked, synced), the mono one synced, and LSP's stereo Surge Filter (Debian's
 // lsp-plugins-lv2) as a peer in the same run, on the same noise at 48 kHz.
 // Repetitions are interleaved and the table shows their medians. It
 // measures and asserts nothing.
@@ -70,6 +70,7 @@ class Instance {
     const std::uint32_t ports = lilv_plugin_get_num_ports(plugin);
     controls.assign(ports, 0);
     atoms.assign(ports, {});
+    events.assign(ports, {});
     LilvNode* audio = lilv_new_uri(world, LV2_CORE__AudioPort);
     LilvNode* control = lilv_new_uri(world, LV2_CORE__ControlPort);
     LilvNode* input = lilv_new_uri(world, LV2_CORE__InputPort);
@@ -118,19 +119,33 @@ class Instance {
   std::size_t channels() const { return inputs.size(); }
   std::vector<std::vector<float>>& inputBuffers() { return inputs; }
 
-  void run(std::uint32_t count) {
-    for (std::uint32_t p : atomInputs) writeEvents(p);
+  // The events of the next `blocks` blocks, written before they are timed:
+  // what the host spends on them is not the plug-in's cost.
+  void writeBlocks(std::uint32_t count, std::uint32_t blocks) {
+    for (std::uint32_t p : atomInputs) {
+      events[p].assign(std::size_t(blocks) * kEventWords, 0);
+      double at = beat;
+      for (std::uint32_t b = 0; b < blocks; ++b, at += count * (120.0 / 60 / kRate)) writeEvents(p, b, at);
+    }
+    beat += blocks * count * (120.0 / 60 / kRate);
+  }
+
+  // Block b of those written, its events connected as a host does.
+  void run(std::uint32_t b, std::uint32_t count) {
+    for (std::uint32_t p : atomInputs) lilv_instance_connect_port(instance, p, events[p].data() + b * kEventWords);
     for (std::uint32_t p : atomOutputs) {
       auto* sequence = reinterpret_cast<LV2_Atom*>(atoms[p].data());
       sequence->size = std::uint32_t(atoms[p].size() * 8 - sizeof(LV2_Atom));
     }
     lilv_instance_run(instance, count);
-    beat += count * (120.0 / 60 / kRate);
   }
 
  private:
-  void writeEvents(std::uint32_t port) {
-    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(atoms[port].data()), atoms[port].size() * 8);
+  static constexpr std::size_t kEventWords = 256 / 8;  // one block's events, 8-byte aligned
+
+  void writeEvents(std::uint32_t port, std::uint32_t b, double beatAt) {
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(events[port].data() + b * kEventWords),
+                              kEventWords * 8);
     LV2_Atom_Forge_Frame sequence, object;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
     if (subject.transport) {
@@ -141,7 +156,7 @@ class Instance {
       lv2_atom_forge_key(&forge, time.speed);
       lv2_atom_forge_float(&forge, 1);
       lv2_atom_forge_key(&forge, time.beat);
-      lv2_atom_forge_double(&forge, beat);
+      lv2_atom_forge_double(&forge, beatAt);
       lv2_atom_forge_pop(&forge, &object);
     }
     lv2_atom_forge_pop(&forge, &sequence);
@@ -156,6 +171,7 @@ class Instance {
   LilvInstance* instance = nullptr;
   std::vector<float> controls;
   std::vector<std::vector<std::uint64_t>> atoms;  // 8-byte aligned
+  std::vector<std::vector<std::uint64_t>> events;  // each atom input's, block after block
   std::vector<std::uint32_t> atomInputs, atomOutputs;
   std::vector<std::vector<float>> inputs, outputs;
   double beat = 0;
@@ -172,8 +188,10 @@ void fillNoise(std::vector<float>& samples, std::uint32_t& state) {
 double nanosecondsPerFrame(Instance& instance, std::uint32_t block) {
   std::uint32_t seed = 12345;
   for (auto& channel : instance.inputBuffers()) fillNoise(channel, seed);
+  const std::uint32_t blocks = kFrames / block;
+  instance.writeBlocks(block, blocks);
   const auto start = std::chrono::steady_clock::now();
-  for (std::uint32_t done = 0; done < kFrames; done += block) instance.run(block);
+  for (std::uint32_t b = 0; b < blocks; ++b) instance.run(b, block);
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   return elapsed.count() / kFrames;
 }
@@ -211,6 +229,7 @@ int main(int argc, char** argv) {
       {"morvel stereo, linked, phase 90", "urn:larkhollow:morvel-stereo", with({{"link", 1}, {"phase", 90}})},
       {"morvel stereo, synced, rolling", "urn:larkhollow:morvel-stereo", with({{"sync", 1}}), true},
       {"LSP Surge Filter Stereo", "http://lsp-plug.in/plugins/lv2/surge_filter_stereo", {}},
+      {"morvel mono, synced, rolling", "urn:larkhollow:morvel", with({{"sync", 1}}), true},
   };
   UridMap urids;
   std::printf("%-34s %6s %12s %14s %14s\n", "plug-in", "block", "ns/frame", "ns/channel", "x mono");
