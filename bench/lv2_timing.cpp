@@ -1,7 +1,8 @@
 // morvel-lv2-timing: the LV2 plug-ins' cost per frame, through lilv as a host
 // runs them: the mono plug-in on one channel, the stereo one on two (linked,
-// unlinked, synced), the mono one synced, and LSP's stereo Surge Filter (Debian's
-// lsp-plugins-lv2) as a peer in the same run, on the same noise at 48 kHz.
+// unlinked, synced), the mono one synced, both with triggers that fire, and
+// LSP's stereo Surge Filter (Debian's lsp-plugins-lv2) as a peer in the same
+// run, on the same noise at 48 kHz.
 // Repetitions are interleaved and the table shows their medians. It
 // measures and asserts nothing.
 #include <lilv/lilv.h>
@@ -230,6 +231,11 @@ int main(int argc, char** argv) {
       {"morvel stereo, synced, rolling", "urn:larkhollow:morvel-stereo", with({{"sync", 1}}), true},
       {"LSP Surge Filter Stereo", "http://lsp-plug.in/plugins/lv2/surge_filter_stereo", {}},
       {"morvel mono, synced, rolling", "urn:larkhollow:morvel", with({{"sync", 1}}), true},
+      // Detect-Vol 0.3 fires on the noise's peaks: an unlinked pair's two
+      // triggers fire apart, and each channel sweeps on its own.
+      {"morvel mono, firing", "urn:larkhollow:morvel", with({{"detect_vol", 0.3f}, {"detect_rel", 0.05f}})},
+      {"morvel stereo, unlinked, firing", "urn:larkhollow:morvel-stereo",
+       with({{"link", 0}, {"detect_vol", 0.3f}, {"detect_rel", 0.05f}})},
   };
   UridMap urids;
   std::printf("%-34s %6s %12s %14s %14s\n", "plug-in", "block", "ns/frame", "ns/channel", "x mono");

@@ -58,6 +58,8 @@ struct AudioEngine::Block {
 struct AudioEngine::Chunk {
   int count = 0;
   const float* levels = nullptr;  // what the trigger listens to
+  int fired = 0;  // the trigger's firings over the chunk, and where
+  int firings[kChunk];
   float cutoff = 0;  // the Cutoff, as the LFO leaves it
   // Every glided cutoff is the Cutoff, so one set of coefficients (stride
   // 0) serves the chunk.
@@ -129,11 +131,28 @@ class AudioEngine::BlockRun {
   }
 
   // Whether the whole modulation, from the trigger to the filter's
-  // coefficients, gives what the other's does: neither reads its LFO ahead,
-  // and every value, the LFO's value and the glide are the same too.
-  bool modulatesAs(const BlockRun& other) const {
-    return triggersAs(other) && engine.lfoPhaseOffset == 0 && sameBytes(block.values, other.block.values) &&
-           sameBytes(engine.oscillator, other.engine.oscillator) && sameBytes(engine.glide, other.engine.glide);
+  // coefficients, gives what the other's does.
+  bool modulatesAs(const BlockRun& other) const { return triggersAs(other) && sweepsAs(other); }
+
+  // Whether the modulation from the LFO's phase on gives what the other's
+  // does through a chunk where both triggers fire alike: neither reads its
+  // LFO ahead, and every value, the LFO, the glide and the Cutoff it stands
+  // on are the same.
+  bool sweepsAs(const BlockRun& other) const {
+    const AudioEngine& e = engine;
+    const AudioEngine& o = other.engine;
+    return e.lfoPhaseOffset == 0 && o.lfoPhaseOffset == 0 && sameBytes(block.values, other.block.values) &&
+           sameBytes(block.phaseIncrement, other.block.phaseIncrement) && sameBits(block.sampleRate, other.block.sampleRate) &&
+           e.lfoDriven == o.lfoDriven && sameBytes(e.oscillator, o.oscillator) && sameBytes(e.glide, o.glide) &&
+           sameBits(chunk.cutoff, other.chunk.cutoff);
+  }
+
+  // Whether this chunk's trigger fired where the other's did (or a driven
+  // LFO, which the trigger does not restart, takes no firing).
+  bool firesAs(const BlockRun& other) const {
+    if (engine.lfoDriven) return true;
+    return chunk.fired == other.chunk.fired &&
+           std::memcmp(chunk.firings, other.chunk.firings, sizeof(int) * chunk.fired) == 0;
   }
 
   // The trigger and the LFO's phase where the other run left them, and the
@@ -144,13 +163,13 @@ class AudioEngine::BlockRun {
     engine.readLfo(block, chunk, other.chunk);
   }
 
-  // The modulation's state the other run reached; the recursion takes the
-  // other's coefficients.
+  // The state the other run's LFO and glide reached (the trigger stays
+  // this run's own); the recursion takes the other's coefficients.
   void takeModulation(const BlockRun& other) {
     chunk.cutoff = other.chunk.cutoff;
     chunk.standing = other.chunk.standing;
     chunk.stride = other.chunk.stride;
-    engine.followModulationOf(other.engine);
+    engine.followSweepOf(other.engine);
   }
 
   void runChunk() { (engine.*run)(block, chunk); }
@@ -218,11 +237,23 @@ void AudioEngine::processPair(AudioEngine& first, const Job& firstJob, AudioEngi
   // LFO phase still are.
   const bool shared = pair && b.modulatesAs(a), sameTrigger = !shared && b.triggersAs(a);
   for (int offset = 0; offset < count; offset += kChunk) {
+    // Two triggers of their own that fire alike (often neither fires) leave
+    // two LFOs that stood alike moving alike: the chunk's sweep is worked
+    // out once for both too.
+    const bool alike = pair && !shared && !sameTrigger && b.sweepsAs(a);
     a.load(offset);
-    b.load(offset, !shared && !sameTrigger);
-    if (sameTrigger) b.takeTrigger(a);
+    b.load(offset, false);
+    if (shared) {
+      b.engine.trigger = a.engine.trigger;
+    } else if (sameTrigger) {
+      b.takeTrigger(a);
+    } else {
+      b.engine.fire(b.block, b.chunk);
+    }
+    const bool sharing = shared || (alike && b.firesAs(a));
+    if (!shared && !sameTrigger && !sharing) b.engine.sweep(b.block, b.chunk);
     if (pair) {
-      pair(a, b, shared);
+      pair(a, b, sharing);
     } else {
       a.runChunk();
       b.runChunk();
@@ -258,10 +289,18 @@ float AudioEngine::finiteCutoffOf(AutoFilterProgram& program) const {
 // The trigger and the LFO's phase over the whole chunk, then the LFO read
 // from them.
 void AudioEngine::modulate(const Block& block, Chunk& chunk) {
+  fire(block, chunk);
+  sweep(block, chunk);
+}
+
+void AudioEngine::fire(const Block& block, Chunk& chunk) {
   const ParameterSnapshot& v = block.values;
-  int firings[kChunk];
-  const int fired = trigger.run(chunk.levels, chunk.count, v.detectVol, v.detectRel, block.sampleRate, firings);
-  oscillator.run(block.phaseIncrement, chunk.count, firings, lfoDriven ? 0 : fired, chunk.phases, chunk.nextPhases);
+  chunk.fired = trigger.run(chunk.levels, chunk.count, v.detectVol, v.detectRel, block.sampleRate, chunk.firings);
+}
+
+void AudioEngine::sweep(const Block& block, Chunk& chunk) {
+  oscillator.run(block.phaseIncrement, chunk.count, chunk.firings, lfoDriven ? 0 : chunk.fired, chunk.phases,
+                 chunk.nextPhases);
   readLfo(block, chunk, chunk);
 }
 

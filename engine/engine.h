@@ -80,6 +80,10 @@ class AudioEngine {
   // second channel, from then on fed as the first, moves as it does.
   void followModulationOf(const AudioEngine& leader) {
     trigger = leader.trigger;
+    followSweepOf(leader);
+  }
+  // The LFO and glide alone.
+  void followSweepOf(const AudioEngine& leader) {
     oscillator = leader.oscillator;
     glide = leader.glide;
   }
@@ -139,6 +143,8 @@ class AudioEngine {
 
   Block startBlock(const Job& job, bool replacing, float sampleRate, float& storedCutoff);
   void modulate(const Block& block, Chunk& chunk);
+  void fire(const Block& block, Chunk& chunk);
+  void sweep(const Block& block, Chunk& chunk);
   void readLfo(const Block& block, Chunk& chunk, const Chunk& moved);
   float sine(float phase);
   void standingCoefficients(const Block& block, Chunk& chunk);

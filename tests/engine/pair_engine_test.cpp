@@ -2,7 +2,8 @@
 // other, bit for bit: linked (one detection signal, the second channel's
 // modulation taken from the first), with the second LFO read ahead (its
 // trigger and LFO phase taken from the first), driven
-// from outside, unlinked, and with the two records on different filters;
+// from outside, unlinked (the sweep worked out once in the chunks where the
+// two triggers fire alike), and with the two records on different filters;
 // with the dither drawn once for both, or not where the two stand apart.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct PairCase {
   float secondFilter;      // below 0: as the first
   std::int32_t secondLead = 0;  // samples the second runs alone first, its dither then on another draw
   float secondGain = 1;  // the second channel's input scaled
+  std::int32_t quietFrom = 1 << 30;  // both inputs silent from this sample on
 };
 
 constexpr std::int32_t kLength = 12000;
@@ -47,8 +49,9 @@ void render(Channel (&channels)[2], const PairCase& c, bool paired) {
   std::vector<float> input[2], louder(kLength);
   for (int ch = 0; ch < 2; ++ch)
     for (std::int32_t i = 0; i < kLength; ++i)
-      input[ch].push_back(scenarioInput(ch ? InputShape::kGapped : InputShape::kBursts, i + 300 * ch) *
-                          (ch ? 0.7f * c.secondGain : 1));
+      input[ch].push_back(i >= c.quietFrom ? 0
+                                           : scenarioInput(ch ? InputShape::kGapped : InputShape::kBursts, i + 300 * ch) *
+                                                 (ch ? 0.7f * c.secondGain : 1));
   for (std::int32_t i = 0; i < kLength; ++i) louder[i] = std::max(std::fabs(input[0][i]), std::fabs(input[1][i]));
   for (int ch = 0; ch < 2; ++ch) {
     for (const auto& [index, value] : c.settings) channels[ch].program.*kParameters[index].field = value;
@@ -94,7 +97,8 @@ int restartsIn(const std::vector<float>& output) {
 
 void runPairCases() {
   const Settings sweep = {{kDetectVol, 0.3f}, {kDetectRel, 0.01f}, {kLfoFreq, 0.5f}, {kMinFreq, 0.1f}, {kMaxFreq, 0.9f}};
-  Settings fuse = sweep, ladder = sweep, standing = sweep, overflowing = sweep, resonant = sweep;
+  Settings fuse = sweep, ladder = sweep, standing = sweep, overflowing = sweep, resonant = sweep, free = sweep;
+  free.insert(free.end(), {{kDetectVol, 1}});  // neither trigger fires
   fuse.insert(fuse.end(), {{kFilter, 0.5f}, {kRedOn, 1}, {kRed, 0.3f}, {kEqOn, 1}, {kEqFreq, 0.4f}, {kLfoType, 0.75f}});
   ladder.insert(ladder.end(), {{kFilter, 1}, {kIntOn, 0}, {kLfoType, 0.25f}, {kResonance, 0.9f}});
   standing.insert(standing.end(), {{kLfoFreq, 0}, {kCutoff, 0.3f}});
@@ -113,6 +117,9 @@ void runPairCases() {
       {"linked, driven, the second LFO 180 degrees ahead", sweep, true, 180, 0.0123, -1},
       {"unlinked", fuse, false, 0, 0, -1},
       {"unlinked, the resonator", sweep, false, 0, 0, -1},
+      {"unlinked, neither trigger fires", free, false, 0, 0, -1},
+      {"unlinked, the triggers fire apart, then neither", sweep, false, 0, 0, -1, 0, 1, 3000},
+      {"unlinked, driven", sweep, false, 0, 0.0123, -1},
       {"the second on another filter", sweep, true, 0, 0, 1},
       {"linked, the second's dither a draw ahead", sweep, true, 0, 0, -1, 5},
       {"unlinked, the second's dither a draw ahead", fuse, false, 0, 0, -1, 5},
