@@ -92,18 +92,16 @@ inline float saturatingFloat(double value) {
 }
 
 // One comparison decides: 32-bit x86 combines masks of 64-bit lanes in
-// general registers, through memory. |value| + 0 |value| is NaN for an
-// infinity or a NaN, which so pass unchanged, and |value| itself otherwise.
-// The size and the limit (the largest float with the value's sign) are the
-// value's bits with its sign bit cleared or put onto the largest float's.
+// general registers, through memory. value * 0 is 0 for a finite value,
+// which is clamped to the largest floats, and NaN for an infinity or a NaN,
+// which pass unchanged. The clamp's limits are double constants, which a
+// load broadcasts (masks of the sign bit were built in general registers,
+// inside the loops).
 template <typename Lanes, typename Doubles>
 inline void storeSaturated(float* out, Doubles value) {
-  using Masks = decltype(value < value);
   constexpr double kLargest = std::numeric_limits<float>::max();
-  constexpr std::int64_t kSign = std::numeric_limits<std::int64_t>::min();
-  const Doubles size = Doubles(Masks(value) & ~kSign);
-  const Doubles limit = Doubles((Masks(value) & kSign) | Masks(Doubles{} + kLargest));
-  Lanes::storeFloats(out, select(size + size * 0.0 > kLargest, limit, value));
+  const Doubles clamped = lanes::lesserOf(Doubles{} + kLargest, lanes::greaterOf(Doubles{} - kLargest, value));
+  Lanes::storeFloats(out, select(value * 0.0 == 0.0, clamped, value));
 }
 
 struct OutputStage {
