@@ -73,7 +73,6 @@ struct AudioEngine::Chunk {
   double coefficients[4][kChunkSpace];
   float signal[kChunkSpace];  // the filter's output
   float smoothingInputs[3 + kChunkSpace];  // after the three before the chunk
-  float wetSignals[kChunkSpace];
   std::int32_t draws[kChunkSpace];
   float outputBefore[kChunkSpace];  // what accumulating output adds onto
   float output[kChunkSpace];
@@ -853,7 +852,7 @@ class AudioEngine::Behind {
     ChainBehindFilter::forEachPlace([&]<int... s>(std::integer_sequence<int, s...>) {
       ((block.behind >> s & 1 ? std::get<s>(forms).finish() : void()), ...);
     });
-    engine.wet = chunk.wetSignals[chunk.count - 1];
+    engine.wet = static_cast<float>(lastWet[(chunk.count - 1) % Lanes::kWidth]);
   }
 
  private:
@@ -866,7 +865,7 @@ class AudioEngine::Behind {
     // stage's overflow.
     stopped |= Lanes::laneBits(notFinite(signal)) & lanesWithin<Lanes>(lanes);
     const Doubles wetSignal = clipWet(signal);
-    Lanes::storeFloats(chunk.wetSignals + i, wetSignal);
+    lastWet = wetSignal;  // the chunk's last group is the last one run
     const Doubles x = Lanes::loadFloats(chunk.input + i);
     if (block.replacing)
       storeSaturated<Lanes>(chunk.output + i, OutputStage::replacingMix(x, wetSignal, weights, dither));
@@ -939,7 +938,7 @@ class AudioEngine::Behind {
   const OutputStage::Weights weights{block.values.mix};
   NoiseSource noise;
   const Behind* ditherSource = nullptr;
-  Doubles lastDither{};
+  Doubles lastDither{}, lastWet{};
   Forms forms;
   bool inLanes;
   int stopped = 0;
