@@ -299,7 +299,7 @@ void AudioEngine::fire(const Block& block, Chunk& chunk) {
 
 void AudioEngine::sweep(const Block& block, Chunk& chunk) {
   oscillator.run(block.phaseIncrement, chunk.count, chunk.firings, lfoDriven ? 0 : chunk.fired, chunk.phases,
-                 chunk.nextPhases);
+                 block.sine ? nullptr : chunk.nextPhases);
   readLfo(block, chunk, chunk);
 }
 
@@ -315,10 +315,7 @@ void AudioEngine::readLfo(const Block& block, Chunk& chunk, const Chunk& moved) 
 
   chunk.standing = !block.sweeping && sameBits(glide.glidedCutoff, chunk.cutoff);
   chunk.stride = chunk.standing ? 0 : 1;
-  if (chunk.standing) {
-    for (int i = 0; i < count + lanes::kWidest; ++i) chunk.glided[i] = chunk.cutoff;
-    standingCoefficients(block, chunk);
-  }
+  if (chunk.standing) standingCoefficients(block, chunk);
 }
 
 float AudioEngine::sine(float phase) {
@@ -1012,21 +1009,30 @@ class AudioEngine::Ahead {
 // A chunk: the recursion as a software pipeline over its groups of lanes:
 // while it works through one group, the stages behind the filter run for
 // the group two before it and, for a filter whose chain hides it while the
-// cutoff moves, the work ahead for the groups after it (the targets three
-// ahead, the glide and coefficients two ahead), each placed between two of
-// the recursion's samples so that the next sample is never far behind in
-// the instruction stream. Otherwise the work ahead runs in passes first.
+// cutoff moves (aheadInLoop), the work ahead for the groups after it (the
+// targets three ahead, the glide and coefficients two ahead), each placed
+// between two of the recursion's samples so that the next sample is never
+// far behind in the instruction stream. Otherwise the work ahead runs in
+// passes first. The two are apart, so each loop is as short as it can be.
 template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
+  if (kAheadInLoop<kind> && !chunk.standing)
+    runPipeline<Lanes, kind, recursing, kAheadInLoop<kind>>(block, chunk);
+  else
+    runPipeline<Lanes, kind, recursing, false>(block, chunk);
+}
+
+template <typename Lanes, FilterType kind, StageSet recursing, bool aheadInLoop>
+void AudioEngine::runPipeline(const Block& block, Chunk& chunk) {
   constexpr int N = Lanes::kWidth, kBehind = 2, kAhead = 2;
   const int count = chunk.count, groups = (count + N - 1) / N;
-  const bool interleaved = kAheadInLoop<kind> && !chunk.standing;
   Ahead<Lanes, kind> ahead(*this, block, chunk);
-  if (interleaved) {
+  if constexpr (aheadInLoop) {
     for (int g = 0; g <= kAhead && g < groups; ++g) ahead.targetsOf(g * N);
     for (int g = 0; g < kAhead && g < groups; ++g) ahead.coefficientsOf(g * N);
-  } else
+  } else {
     prepare<Lanes, kind>(block, chunk);
+  }
   Recursion<kind, recursing, Lanes::kFused> recursion(*this, block, chunk, chunk.coefficients);
   Behind<Lanes> behind(*this, block, chunk);
   for (int g = 0; g < groups; ++g) {
@@ -1034,16 +1040,16 @@ void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
     if (i + N <= count) {
       recursion.template samples<N / 2>(i);
       if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
-      if (interleaved && g + kAhead + 1 < groups) ahead.targetsOf((g + kAhead + 1) * N);
+      if (aheadInLoop && g + kAhead + 1 < groups) ahead.targetsOf((g + kAhead + 1) * N);
       recursion.template samples<N / 2>(i + N / 2);
-      if (interleaved && g + kAhead < groups) ahead.coefficientsOf((g + kAhead) * N);
+      if (aheadInLoop && g + kAhead < groups) ahead.coefficientsOf((g + kAhead) * N);
     } else {
       recursion.samples(i, count);
       if (g >= kBehind) behind.wholeGroup((g - kBehind) * N);
     }
   }
   recursion.finish();
-  if (interleaved) ahead.finish();
+  if (aheadInLoop) ahead.finish();
   for (int g = groups > kBehind ? groups - kBehind : 0; g < groups; ++g) behind.group(g * N);
   behind.finish();
 }

@@ -124,6 +124,8 @@ class AudioEngine {
 
   template <typename Lanes, FilterType kind, StageSet recursing>
   void runChunk(const Block& block, Chunk& chunk);
+  template <typename Lanes, FilterType kind, StageSet recursing, bool aheadInLoop>
+  void runPipeline(const Block& block, Chunk& chunk);
   template <FilterType kind, StageSet recursing>
   MORVEL_WIDE_LANES void runChunkWide(const Block& block, Chunk& chunk);
   using ChunkRun = void (AudioEngine::*)(const Block&, Chunk&);

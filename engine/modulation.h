@@ -111,14 +111,15 @@ struct Lfo {
   }
 
   // The phase of count samples in turn, each before its advance (phases)
-  // and after it (next), the phase restarting at 0 at each firing of the
-  // trigger. The phase is left where the last advance put it.
+  // and, unless `next` is null (the sine reads none), after it, the phase
+  // restarting at 0 at each firing of the trigger. The phase is left where
+  // the last advance put it.
   void run(double phaseIncrement, int count, const int* firings, int fired, float* phases, float* next) {
     int start = 0;
     for (int f = 0; f <= fired; ++f) {
       const int end = f < fired ? firings[f] : count;
       lfoPhase = phasesFrom(lfoPhase, phaseIncrement, end - start, phases + start);
-      advancesOf(phases + start, end - start, lfoPhase, next + start);
+      if (next) advancesOf(phases + start, end - start, lfoPhase, next + start);
       if (f < fired) lfoPhase = 0;
       start = end;
     }
