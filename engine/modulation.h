@@ -43,13 +43,18 @@ struct LevelTrigger {
   // fires, in order, and how many. A count above the chunk's number of quiet
   // samples (and countable by ones) only counts down, by whole steps that are
   // exact, and no firing can come before it reaches 0: it moves by all of
-  // them at once.
+  // them at once. So does a whole number that stays within the floats'
+  // whole numbers (±2^24) through a chunk where no sample is loud enough to
+  // fire, as between hits, where the count runs on below 0.
   int run(const float* x, int count, float detectVol, float detectRel, float sampleRate, int* firings) {
     rearmOutOfRange(detectRel);  // the count stays in range once it is
     int quiet = 0;
     for (int i = 0; i < count; ++i) quiet += magnitude(x[i]) <= detectVol;
-    if (double(releaseCounter) > quiet && releaseCounter <= kCountableRelease) {
-      releaseCounter = static_cast<float>(double(releaseCounter) - quiet);
+    const double counter = releaseCounter;
+    if ((counter > quiet && counter <= kCountableRelease) ||
+        (quiet == count && std::trunc(counter) == counter && counter <= kCountableRelease &&
+         counter - quiet >= -kCountableRelease)) {
+      releaseCounter = static_cast<float>(counter - quiet);
       return 0;
     }
     // Stepped on a copy: the input, a float array, might be this trigger's
