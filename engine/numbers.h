@@ -45,17 +45,12 @@ inline Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
 }
 
 // -a * b + c, the same: the negation is exact.
-template <bool fused>
-inline double negatedMulAdd(double a, double b, double c) {
-  return mulAdd<fused>(-a, b, c);
-}
-template <bool fused, typename Doubles>
-  requires(!std::is_same_v<Doubles, double>)
-inline Doubles negatedMulAdd(Doubles a, Doubles b, Doubles c) {
-  if constexpr (fused)
+template <bool fused, typename Real>
+inline Real negatedMulAdd(Real a, std::type_identity_t<Real> b, std::type_identity_t<Real> c) {
+  if constexpr (fused && !std::is_same_v<Real, double>)
     return lanes::fusedNegatedMulAdd(a, b, c);
   else
-    return c - a * b;
+    return mulAdd<fused>(-a, b, c);
 }
 
 // |value| by clearing the sign bit in the register it is in: mingw-w64's

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/lanes.h"
 #include "params/parameters.h"
+#include "tests/engine/lane_builds.h"
 #include "tests/engine/per_sample/per_sample_engine.h"
 #include "tests/sample_bits.h"
 
@@ -126,16 +127,8 @@ class BlockEngine : public ::testing::TestWithParam<Case> {};
 
 void runCase(const Case& c);
 
-// Each build the machine runs: the SSE2 one, and the AVX2 one where it runs.
 TEST_P(BlockEngine, EqualsThePerSampleChain) {
-  const bool wide = haveWideLanes();
-  for (const bool useWide : {false, true}) {
-    if (useWide && !wide) continue;
-    SCOPED_TRACE(useWide ? "AVX2" : "SSE2");
-    useWideLanes(useWide);
-    runCase(GetParam());
-  }
-  useWideLanes(wide);
+  inEachLaneBuild([] { runCase(GetParam()); });
 }
 
 void runCase(const Case& c) {

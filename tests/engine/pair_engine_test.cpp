@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "params/parameters.h"
 #include "tests/engine/golden/scenarios.h"
+#include "tests/engine/lane_builds.h"
 #include "tests/sample_bits.h"
 
 namespace {
@@ -148,16 +149,6 @@ void runPairCases() {
   }
 }
 
-// Each build the machine runs: the SSE2 one, and the AVX2 one where it runs.
-TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) {
-  const bool wide = haveWideLanes();
-  for (const bool useWide : {false, true}) {
-    if (useWide && !wide) continue;
-    SCOPED_TRACE(useWide ? "AVX2" : "SSE2");
-    useWideLanes(useWide);
-    runPairCases();
-  }
-  useWideLanes(wide);
-}
+TEST(EnginePair, RunsBitForBitAsTheTwoEnginesOneAfterTheOther) { inEachLaneBuild(runPairCases); }
 
 }  // namespace
