@@ -25,7 +25,8 @@ struct Glue {
   explicit Glue(bool stereo) : editor(recordWrite, &writes, nullptr, 1, stereo ? lv2port::kStereo : lv2port::kMono) {
     editor.open(nullptr);
   }
-  CControl* strip(int view) { return static_cast<CControl*>(editor.panel().getFrame()->getView(kViewCount + view)); }
+  CView* stripView(int view) { return editor.panel().getFrame()->getView(kViewCount + view); }
+  CControl* strip(int view) { return static_cast<CControl*>(stripView(view)); }
   std::vector<Written> writes;
   Lv2Editor editor;
 };
@@ -103,16 +104,16 @@ TEST(Lv2UiGlue, SyncAndLinkPortEventsDimAndRestoreDivisionAndPhase) {
   };
   Glue glue(true);
   // At the ports' defaults: Sync off, Link on.
-  EXPECT_TRUE(glue.strip(kDivisionView)->isDimmed());
-  EXPECT_FALSE(glue.strip(kPhaseKnobView)->isDimmed());
+  EXPECT_TRUE(glue.stripView(kDivisionView)->isDimmed());
+  EXPECT_FALSE(glue.stripView(kPhaseKnobView)->isDimmed());
   for (const auto& c : cases) {
     glue.editor.portEvent(lv2port::kStereo.indexOf(c.port), c.portValue);
     SCOPED_TRACE(testing::Message() << lv2port::symbolOf(lv2port::kStereo, c.port) << " at " << c.portValue);
     for (int view : {kDivisionDimmedView, kDivisionView})
-      EXPECT_EQ(glue.strip(view)->isDimmed(), c.divisionDimmed) << "view " << view;
+      EXPECT_EQ(glue.stripView(view)->isDimmed(), c.divisionDimmed) << "view " << view;
     for (int view : {kStereoPicture, kPhaseKnobView, kPhaseDisplayView})
-      EXPECT_EQ(glue.strip(view)->isDimmed(), c.phaseDimmed) << "view " << view;
-    EXPECT_FALSE(glue.strip(kSyncButtonView)->isDimmed() || glue.strip(kLinkButtonView)->isDimmed());
+      EXPECT_EQ(glue.stripView(view)->isDimmed(), c.phaseDimmed) << "view " << view;
+    EXPECT_FALSE(glue.stripView(kSyncButtonView)->isDimmed() || glue.stripView(kLinkButtonView)->isDimmed());
   }
 }
 
