@@ -148,9 +148,12 @@ MORVEL_WIDE_TARGET inline Two::Doubles fusedNegatedMulAdd(Two::Doubles a, Two::D
   return _mm_fnmadd_pd(a, b, c);
 }
 #else
-// No fused form where no build checks the CPU for it.
-Two::Doubles fusedMulAdd(Two::Doubles, Two::Doubles, Two::Doubles) = delete;
-Two::Doubles fusedNegatedMulAdd(Two::Doubles, Two::Doubles, Two::Doubles) = delete;
+// No fused form where no build checks the CPU for it. Templates, so that
+// every compiler waits for a call that would really use one.
+template <typename Doubles>
+Doubles fusedMulAdd(Doubles, Doubles, Doubles) = delete;
+template <typename Doubles>
+Doubles fusedNegatedMulAdd(Doubles, Doubles, Doubles) = delete;
 #endif
 
 // The most lanes any build of a pass takes, for padding its arrays.
