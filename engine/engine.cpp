@@ -396,12 +396,13 @@ void storeCoefficientsFrom(ChunkCoefficients& target, const float* cotangents, i
   }
 }
 
-// The filters whose chain is long enough to hide the work ahead of the
-// recursion in its own loop (Ahead). The resonator's short chain leaves too
-// few idle slots for it, and keeps the passes before the loop, which
-// measured faster there.
-template <FilterType kind>
-constexpr bool kAheadInLoop = kind != kResonatorFilter;
+// The recursions whose chain is long enough to hide the work ahead of them
+// in their own loop (Ahead): the fuse's and the ladder's alone. The
+// resonator's short chain leaves too few idle slots, and a stage that runs
+// in the recursion (the equaliser) too few more; they keep the passes
+// before the loop, which measured faster there.
+template <FilterType kind, StageSet recursing>
+constexpr bool kAheadInLoop = kind != kResonatorFilter && recursing == 0;
 
 // One set of a filter's coefficients from the chunk's columns.
 template <typename Coefficients, std::size_t... k>
@@ -1008,16 +1009,16 @@ class AudioEngine::Ahead {
 
 // A chunk: the recursion as a software pipeline over its groups of lanes:
 // while it works through one group, the stages behind the filter run for
-// the group two before it and, for a filter whose chain hides it while the
-// cutoff moves (aheadInLoop), the work ahead for the groups after it (the
+// the group two before it and, for a recursion whose chain hides it while
+// the cutoff moves (aheadInLoop), the work ahead for the groups after it (the
 // targets three ahead, the glide and coefficients two ahead), each placed
 // between two of the recursion's samples so that the next sample is never
 // far behind in the instruction stream. Otherwise the work ahead runs in
 // passes first. The two are apart, so each loop is as short as it can be.
 template <typename Lanes, FilterType kind, StageSet recursing>
 void AudioEngine::runChunk(const Block& block, Chunk& chunk) {
-  if (kAheadInLoop<kind> && !chunk.standing)
-    runPipeline<Lanes, kind, recursing, kAheadInLoop<kind>>(block, chunk);
+  if (kAheadInLoop<kind, recursing> && !chunk.standing)
+    runPipeline<Lanes, kind, recursing, kAheadInLoop<kind, recursing>>(block, chunk);
   else
     runPipeline<Lanes, kind, recursing, false>(block, chunk);
 }
