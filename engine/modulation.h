@@ -313,9 +313,6 @@ struct Glide {
       glidedCutoff = target;
   }
 
-  // The glide over count targets. Where every step lands on its target
-  // (each target near the one before it), the glided cutoffs are the
-  // targets themselves, which need no stepping.
   // Whether each lane's step from `from` lands on its target, the same test
   // as landsOn on lanes of float values held as doubles: the rounded
   // double difference is the float one.
@@ -328,6 +325,9 @@ struct Glide {
     return (fromOutside & targetInRange) | ~((d > step) | (d < -step));
   }
 
+  // The glide over count targets. Where every step lands on its target
+  // (each target near the one before it), the glided cutoffs are the
+  // targets themselves, which need no stepping.
   void run(const float* targets, int count, float* glided) {
     int misses = !landsOn(glidedCutoff, targets[0]);
     for (int i = 1; i < count; ++i) misses += !landsOn(targets[i - 1], targets[i]);
