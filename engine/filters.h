@@ -223,13 +223,7 @@ struct BasicResonatorFilter {
       return y;
     } else {
       const auto restarting = notFinite(out1);
-      if (lanes::anyOf(restarting)) {
-        in1 = select(restarting, Value{}, in1);
-        in2 = select(restarting, Value{}, in2);
-        out1 = select(restarting, Value{}, out1);
-        out2 = select(restarting, Value{}, out2);
-        return select(restarting, Real{}, y);
-      }
+      if (lanes::anyOf(restarting)) return restartLanesFromRest(*this, restarting, y);
       return y;
     }
   }

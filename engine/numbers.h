@@ -4,6 +4,8 @@
 // every product and sum is formed in double and each rounding is explicit.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -78,4 +80,18 @@ template <typename Stage>
 inline double restartFromRest(Stage& stage) {
   stage = Stage{};
   return 0;
+}
+
+// The same for a stage whose every value holds one stage per lane (a
+// filter, whose rest is every value 0): the lanes that left a value not
+// finite start again from rest and hand on 0, each on its own; the others
+// go on with `out`.
+template <typename Stage, typename Masks, typename Doubles>
+inline Doubles restartLanesFromRest(Stage& stage, Masks restarting, Doubles out) {
+  constexpr std::size_t n = sizeof(Stage) / sizeof(Doubles);
+  static_assert(sizeof(Stage) == n * sizeof(Doubles), "a stage of lanes holds lanes alone");
+  auto values = std::bit_cast<std::array<Doubles, n>>(stage);
+  for (std::size_t k = 0; k < n; ++k) values[k] = select(restarting, Doubles{}, values[k]);
+  stage = std::bit_cast<Stage>(values);
+  return select(restarting, Doubles{}, out);
 }
